@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orbelin needs to build, run and test, when any is missing.
+# Usage: install-deps.sh [run|test]
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev
+  fonts-urw-base35 fonts-noto-color-emoji
+)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils x11-apps xdotool imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

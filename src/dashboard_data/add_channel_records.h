@@ -1,0 +1,28 @@
+// Filing a new channel under a group, category and subcategory found or created by name.
+#pragma once
+
+#include "dashboard.h"
+#include "message.h"
+
+#include <optional>
+#include <string_view>
+
+namespace orbelin {
+
+// All six texts already trimmed by the caller.
+struct NewChannel {
+    std::string_view group, category, subcategory, name, desc, url;
+};
+
+struct AddOutcome {
+    // Set when the data along the path cannot take the channel; nothing was changed then.
+    std::optional<Message> problem;
+    // Takes the appended records back out again.
+    Undo undo;
+};
+
+// Finds the first group, category and subcategory of these names, creates each one that is
+// missing at the end of its list, and appends the channel record.
+AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel);
+
+} // namespace orbelin

@@ -1,0 +1,55 @@
+// data.js on disk: reading it into a Dashboard, and writing a Dashboard back crash-safely.
+#pragma once
+
+#include "dashboard.h"
+#include "message.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orbelin {
+
+// The data file's name, relative to the current working directory.
+inline constexpr std::string_view FILENAME = "data.js";
+
+// The whole text of the file for `data`: "const dashboardData = ", the JSON array, ";\n".
+std::string render_data_file(const Dashboard& data);
+
+struct LoadResult {
+    Dashboard data;                // empty when the file is missing or cannot be used
+    std::optional<Message> error;  // the box to show, if any
+};
+
+// Reads a data file exactly as the editor does, without remembering anything.
+LoadResult read_data_file(const std::string& path);
+
+struct SaveResult {
+    bool ok = false;
+    // A box to show before anything else: where a backup of the former file was kept.
+    std::optional<Message> backup_notice;
+    // The "Fout bij opslaan" box when the write failed; the file on disk is then unchanged.
+    std::optional<Message> error;
+};
+
+// One data file over the editor's life: remembers what it last read or wrote, so that a save
+// first keeps a backup of a file that could not be used or that changed behind the editor's
+// back.
+class DataFile {
+public:
+    explicit DataFile(std::string path = std::string(FILENAME));
+
+    LoadResult load();
+    SaveResult save(const Dashboard& data);
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct Impl;
+    std::string path_;
+    // Set by load and save; see data_file.cpp.
+    bool keep_before_save_ = false;
+    std::optional<std::string> last_seen_; // identity of the file as last read or written
+};
+
+} // namespace orbelin

@@ -1,0 +1,18 @@
+// Removing a record, with everything below it, by its path code.
+#pragma once
+
+#include "dashboard.h"
+#include "path_code.h"
+
+#include <optional>
+
+namespace orbelin {
+
+struct DeleteOutcome {
+    bool removed = false; // false when the code locates nothing; nothing changed then
+    Undo undo;            // puts the record back at its place
+};
+
+DeleteOutcome delete_record(Dashboard& data, const PathCode& code);
+
+} // namespace orbelin

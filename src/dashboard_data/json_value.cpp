@@ -1,0 +1,119 @@
+#include "json_value.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orbelin::json {
+
+namespace {
+// Large enough that a million-channel file needs only a few hundred chunks.
+constexpr std::size_t kChunkSize = 1 << 20;
+} // namespace
+
+SourceBuffer::SourceBuffer(std::size_t size)
+    : bytes_(new char[size + kPadding]), size_(size)
+{
+    std::memset(bytes_.get() + size, 0, kPadding);
+}
+
+SourceBuffer::SourceBuffer(std::string_view bytes) : SourceBuffer(bytes.size())
+{
+    if (!bytes.empty())
+        std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+}
+
+void SourceBuffer::truncate(std::size_t size)
+{
+    if (size < size_) {
+        std::memset(bytes_.get() + size, 0, size_ - size);
+        size_ = size;
+    }
+}
+
+Member* ObjectBody::find(std::string_view key) const
+{
+    for (Member& m : *this)
+        if (m.key == key)
+            return &m;
+    return nullptr;
+}
+
+void* Arena::allocate(std::size_t bytes, std::size_t align)
+{
+    auto misalignment = reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
+    std::size_t skip = misalignment ? align - misalignment : 0;
+    if (bytes + skip > left_) {
+        std::size_t size = std::max(kChunkSize, bytes + align);
+        chunks_.emplace_back(new char[size]);
+        next_ = chunks_.back().get();
+        left_ = size;
+        misalignment = reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
+        skip = misalignment ? align - misalignment : 0;
+    }
+    char* result = next_ + skip;
+    next_ = result + bytes;
+    left_ -= bytes + skip;
+    return result;
+}
+
+std::string_view Document::copy_text(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    char* bytes = arena_.make_array<char>(text.size());
+    std::memcpy(bytes, text.data(), text.size());
+    return {bytes, text.size()};
+}
+
+Value Document::make_string(std::string_view text)
+{
+    return Value::string_view_of(copy_text(text));
+}
+
+Value Document::make_array(std::size_t reserve)
+{
+    auto* body = new (arena_.make_array<ArrayBody>(1)) ArrayBody{};
+    if (reserve) {
+        body->items = arena_.make_array<Value>(reserve);
+        body->capacity = static_cast<std::uint32_t>(reserve);
+    }
+    return Value::array(body);
+}
+
+Value Document::make_object(std::size_t reserve)
+{
+    auto* body = new (arena_.make_array<ObjectBody>(1)) ObjectBody{};
+    if (reserve) {
+        body->members = arena_.make_array<Member>(reserve);
+        body->capacity = static_cast<std::uint32_t>(reserve);
+    }
+    return Value::object(body);
+}
+
+// Storage outgrown in the arena stays there until the document goes; appends are user-paced.
+template <class T>
+static void grow(Arena& arena, T*& items, std::uint32_t size, std::uint32_t& capacity)
+{
+    std::uint32_t wanted = capacity ? capacity * 2 : 4;
+    T* fresh = arena.make_array<T>(wanted);
+    if (size)
+        std::memcpy(static_cast<void*>(fresh), items, size * sizeof(T));
+    items = fresh;
+    capacity = wanted;
+}
+
+void Document::append(ArrayBody& array, Value item)
+{
+    if (array.size == array.capacity)
+        grow(arena_, array.items, array.size, array.capacity);
+    array.items[array.size++] = item;
+}
+
+void Document::append(ObjectBody& object, std::string_view key, Value value)
+{
+    if (object.size == object.capacity)
+        grow(arena_, object.members, object.size, object.capacity);
+    object.members[object.size++] = Member{key, value};
+}
+
+} // namespace orbelin::json

@@ -1,0 +1,27 @@
+// Sorting every list of the dashboard by name.
+#pragma once
+
+#include "dashboard.h"
+#include "message.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orbelin {
+
+// The sort key: `name` lower-cased by Unicode's full default case mapping (no locale).
+std::string lower_case_key(std::string_view name);
+
+struct SortOutcome {
+    // Set when some list cannot be sorted (a name that is not a text, say); nothing changed.
+    std::optional<Message> problem;
+    Undo undo;
+};
+
+// Sorts the groups, then each group's categories, each category's subcategories and each
+// subcategory's channels: stable, by code point of the lower-cased names. Absent lists stay
+// absent.
+SortOutcome sort_dashboard(Dashboard& data);
+
+} // namespace orbelin

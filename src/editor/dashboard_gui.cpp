@@ -1,0 +1,123 @@
+#include "dashboard_gui.h"
+
+#include "fonts.h"
+#include "message_boxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orbelin::ui {
+
+namespace {
+
+QString qt_text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void show_message(QWidget* parent, const Message& message)
+{
+    switch (message.kind) {
+    case Message::Kind::Error:
+        show_error(parent, qt_text(message.title), qt_text(message.text));
+        break;
+    case Message::Kind::Warning:
+        show_warning(parent, qt_text(message.title), qt_text(message.text));
+        break;
+    case Message::Kind::Information:
+        show_information(parent, qt_text(message.title), qt_text(message.text));
+        break;
+    }
+}
+
+QWidget* make_page(QTabWidget* notebook)
+{
+    auto* page = new QWidget(notebook);
+    page->setContentsMargins(10, 10, 10, 10);
+    return page;
+}
+
+} // namespace
+
+DashboardGUI::DashboardGUI(QWidget* root_window) : root(root_window)
+{
+    root->setWindowTitle(QStringLiteral("Orbelin"));
+    root->setFixedSize(680, 700); // a fixed size also switches resizing off
+
+    // The Fusion style was selected before any widget existed (prepare_application).
+    style = QApplication::style();
+
+    data = load_data();
+
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QLabel(QStringLiteral("Orbelin"), root);
+    header->setFont(helvetica(16, true));
+    header->setAlignment(Qt::AlignCenter);
+    header->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: #1e293b; color: #38bdf8; padding: 12px 0px; }"));
+    layout->addWidget(header);
+
+    notebook = new QTabWidget(root);
+    auto* notebook_padding = new QVBoxLayout;
+    notebook_padding->setContentsMargins(10, 10, 10, 10);
+    notebook_padding->addWidget(notebook);
+    layout->addLayout(notebook_padding, 1);
+
+    tab_add = make_page(notebook);
+    // "&" marks a mnemonic in Qt; doubled, it shows as written.
+    notebook->addTab(tab_add, QStringLiteral(" ➕ Kanaal Toevoegen "));
+    create_add_widgets();
+
+    tab_manage = make_page(notebook);
+    notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken "));
+    create_manage_widgets();
+
+    QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
+
+    update_group_dropdown();
+}
+
+DashboardGUI::~DashboardGUI() = default;
+
+Dashboard DashboardGUI::load_data()
+{
+    LoadResult result = data_file_.load();
+    if (result.error) {
+        // The box belongs to a window that has its title and size but no content yet.
+        root->show();
+        show_message(root, *result.error);
+    }
+    return std::move(result.data);
+}
+
+bool DashboardGUI::save_data()
+{
+    SaveResult result = data_file_.save(data);
+    if (result.backup_notice)
+        show_message(root, *result.backup_notice);
+    if (result.error)
+        show_message(root, *result.error);
+    return result.ok;
+}
+
+bool DashboardGUI::save_or_undo(const Undo& undo)
+{
+    if (save_data())
+        return true;
+    if (undo)
+        undo();
+    return false;
+}
+
+void DashboardGUI::on_tab_change()
+{
+    if (notebook->currentIndex() == 1)
+        populate_tree();
+}
+
+} // namespace orbelin::ui

@@ -1,0 +1,80 @@
+// The running editor: owns the main window's content and the dashboard data.
+// Its member functions are spread over one source file per page or dialog:
+//   dashboard_gui.cpp   constructor, data file, notebook
+//   add_page.cpp        the add form, its pickers and add_channel
+//   manage_page.cpp     the structure tree, moving, sorting and deleting
+//   edit_dialog.cpp     the edit dialog and its two save actions
+#pragma once
+
+#include "dashboard.h"
+#include "data_file.h"
+
+#include <QModelIndex>
+#include <QList>
+
+class QLineEdit;
+class QStyle;
+class QTabWidget;
+class QTreeView;
+class QWidget;
+
+namespace orbelin::ui {
+
+class PickerComboBox;
+class StructureModel;
+
+// The data role of a tree row that holds its path code, as a QString.
+inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
+
+class DashboardGUI {
+public:
+    // `root` is the main window; it must outlive this object.
+    explicit DashboardGUI(QWidget* root);
+    DashboardGUI(const DashboardGUI&) = delete;
+    DashboardGUI& operator=(const DashboardGUI&) = delete;
+    ~DashboardGUI();
+
+    Dashboard load_data();
+    // Writes `data`; false (after showing the error box) when the write failed.
+    bool save_data();
+
+    void create_add_widgets();
+    void create_manage_widgets();
+    void on_tab_change();
+    void populate_tree();
+    void edit_selected_item();
+    void move_item(int direction);
+    // Every row below `item` (the whole tree when `item` is invalid), listed as the rows'
+    // direct children first, then each child's own listing in turn.
+    QList<QModelIndex> get_all_tree_children(QTreeView* tree, const QModelIndex& item = {});
+    void sort_alphabetically();
+    void delete_selected_item();
+    void update_group_dropdown();
+    void on_group_change();
+    void on_cat_change();
+    void add_channel();
+
+    QWidget* root = nullptr;
+    QStyle* style = nullptr;
+    Dashboard data;
+    QTabWidget* notebook = nullptr;
+    QWidget* tab_add = nullptr;
+    QWidget* tab_manage = nullptr;
+    PickerComboBox* group_cb = nullptr;
+    PickerComboBox* cat_cb = nullptr;
+    PickerComboBox* sub_cb = nullptr;
+    QLineEdit* name_entry = nullptr;
+    QLineEdit* desc_entry = nullptr;
+    QLineEdit* url_entry = nullptr;
+    QTreeView* tree = nullptr;
+
+private:
+    // Shows a failed save's boxes and tells whether the caller may go on; on failure `undo`
+    // takes the change back so that memory matches the file.
+    bool save_or_undo(const Undo& undo);
+
+    DataFile data_file_;
+    StructureModel* tree_model_ = nullptr;
+};
+
+} // namespace orbelin::ui

@@ -1,0 +1,34 @@
+// Every modal box of the editor goes through these functions, so that tests can answer boxes
+// and check their kind, title and text. In the running program they are Qt's standard message
+// boxes with the standard icon of their kind.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace orbelin::ui {
+
+enum class BoxKind { Error, Warning, Information, Question };
+
+struct ShownBox {
+    BoxKind kind;
+    QString title;
+    QString text;
+    QWidget* parent;
+};
+
+void show_error(QWidget* parent, const QString& title, const QString& text);
+void show_warning(QWidget* parent, const QString& title, const QString& text);
+void show_information(QWidget* parent, const QString& title, const QString& text);
+// A yes/no question; true only when the answer is yes.
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text);
+
+// Tests: while set, boxes are not shown; the handler gets each box in turn and returns the
+// answer (used by questions only). An empty handler restores the real boxes.
+using BoxHandler = std::function<bool(const ShownBox&)>;
+void set_box_handler(BoxHandler handler);
+
+} // namespace orbelin::ui

@@ -1,0 +1,16 @@
+// Runs the GUI tests in a QApplication prepared as the editor prepares its own.
+#include "app_setup.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    orbelin::ui::prepare_application(app);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
