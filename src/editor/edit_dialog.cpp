@@ -1,1 +1,6 @@
-// placeholder
+// Stub until the edit dialog lands.
+#include "dashboard_gui.h"
+
+namespace orbelin::ui {
+void DashboardGUI::edit_selected_item() {}
+} // namespace orbelin::ui
