@@ -1,1 +1,80 @@
 #include "utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orbelin::utf8 {
+
+namespace {
+
+bool ascii_block(const unsigned char* p)
+{
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return ((a | b) & 0x8080808080808080ull) == 0;
+}
+
+// Length of the valid sequence that starts at `p` (its lead byte is >= 0x80), or 0.
+std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
+{
+    unsigned char c = p[0];
+    std::size_t left = static_cast<std::size_t>(end - p);
+    auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if (c == 0xE0 && p[1] < 0xA0)
+            return 0; // overlong
+        if (c == 0xED && p[1] >= 0xA0)
+            return 0; // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if (c == 0xF0 && p[1] < 0x90)
+            return 0; // overlong
+        if (c == 0xF4 && p[1] >= 0x90)
+            return 0; // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
+{
+    auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* end = begin + bytes.size();
+    auto* p = begin;
+    while (p < end) {
+        if (end - p >= 16 && ascii_block(p)) {
+            p += 16;
+            continue;
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = sequence_length(p, end);
+        if (length == 0)
+            return static_cast<std::size_t>(p - begin);
+        p += length;
+    }
+    return std::nullopt;
+}
+
+std::size_t count_chars(std::string_view bytes)
+{
+    std::size_t count = 0;
+    for (unsigned char c : bytes)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+} // namespace orbelin::utf8
