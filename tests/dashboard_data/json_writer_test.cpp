@@ -1,1 +1,81 @@
-// placeholder
+#include "json_test_util.h"
+
+using orbelin::test::reformat;
+
+TEST(JsonWriter, IndentsFourSpacesPerLevelWithEmptyContainersInline)
+{
+    const char* text = R"([{"group":"Beeld","categories":[{"name":"Fotografie","subcategories":[
+        {"name":"Vocal Coaches","channels":[]}]}],"extra":{}}])";
+    EXPECT_EQ(reformat(text),
+              "[\n"
+              "    {\n"
+              "        \"group\": \"Beeld\",\n"
+              "        \"categories\": [\n"
+              "            {\n"
+              "                \"name\": \"Fotografie\",\n"
+              "                \"subcategories\": [\n"
+              "                    {\n"
+              "                        \"name\": \"Vocal Coaches\",\n"
+              "                        \"channels\": []\n"
+              "                    }\n"
+              "                ]\n"
+              "            }\n"
+              "        ],\n"
+              "        \"extra\": {}\n"
+              "    }\n"
+              "]");
+}
+
+TEST(JsonWriter, EscapesOnlyTheTableAndWritesEverythingElseAsUtf8)
+{
+    struct Case {
+        const char* in;  // JSON string literal as read
+        const char* out; // as written
+    } cases[] = {
+        {R"("\"")", R"("\"")"},
+        {R"("\\")", R"("\\")"},
+        {R"("\b\f\n\r\t")", R"("\b\f\n\r\t")"},
+        {R"("\u0000\u0001\u001b\u001F")", R"("\u0000\u0001\u001b\u001f")"},
+        {R"("\/")", "\"/\""},
+        {R"("\u007f")", "\"\x7f\""},
+        {R"("\u2028\u2029")", "\"\xE2\x80\xA8\xE2\x80\xA9\""},
+        {R"("\u00e9\ud83d\ude00")", "\"\xC3\xA9\xF0\x9F\x98\x80\""},
+        {"\"\xC3\xA9\xF0\x9F\x98\x80\"", "\"\xC3\xA9\xF0\x9F\x98\x80\""},
+        // U+D000..U+D7FF share the lead byte of kept surrogates and stay characters.
+        {"\"\xED\x9F\xBF\xED\x80\x80\"", "\"\xED\x9F\xBF\xED\x80\x80\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reformat(std::string("[") + c.in + "]"), std::string("[\n    ") + c.out + "\n]") << c.in;
+}
+
+TEST(JsonWriter, LoneSurrogateEscapesAreWrittenBackAsEscapes)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {R"("\ud800")", R"("\ud800")"},
+        {R"("a\uDFFFb")", R"("a\udfffb")"},
+        {R"("\udc00\ud800")", R"("\udc00\ud800")"},       // low before high: two lone ones
+        {R"("\ud83d\u0041")", R"("\ud83dA")"},            // high without its low
+        {R"("\ud83d\ud83d\ude00")", "\"\\ud83d\xF0\x9F\x98\x80\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reformat(std::string("[") + c.in + "]"), std::string("[\n    ") + c.out + "\n]") << c.in;
+        EXPECT_EQ(reformat(std::string("{") + c.in + ": 1}"), std::string("{\n    ") + c.out + ": 1\n}") << c.in;
+    }
+}
+
+TEST(JsonWriter, NumbersKeepTheirValue)
+{
+    EXPECT_EQ(reformat("[0, -0, 12, -7, 1234567890123456789012345678901234567890, 1.5, -2.5e-3, 1E400, 0.1]"),
+              "[\n    0,\n    0,\n    12,\n    -7,\n    1234567890123456789012345678901234567890,\n"
+              "    1.5,\n    -2.5e-3,\n    1E400,\n    0.1\n]");
+}
+
+TEST(JsonWriter, LiteralsAndEmptyTopLevel)
+{
+    EXPECT_EQ(reformat("[true, false, null]"), "[\n    true,\n    false,\n    null\n]");
+    EXPECT_EQ(reformat("  [ ]  "), "[]");
+    EXPECT_EQ(reformat("{ }"), "{}");
+}
