@@ -1,1 +1,110 @@
 #include "add_channel_records.h"
+
+#include "find_by_name.h"
+
+#include <string>
+
+namespace orbelin {
+
+namespace {
+
+const char* kind_name(Level level)
+{
+    switch (level) {
+    case Level::Group: return "groep";
+    case Level::Category: return "categorie";
+    case Level::Subcategory: return "subcategorie";
+    case Level::Channel: return "kanaal";
+    }
+    return "";
+}
+
+Message list_is_not_a_list(Level level, std::string_view name)
+{
+    std::string text = "Het kanaal is niet toegevoegd: bij de ";
+    text += kind_name(level);
+    text += " '";
+    text += name;
+    text += "' is \"";
+    text += list_key(level);
+    text += "\" in data.js geen lijst.";
+    return Message{Message::Kind::Warning, "Ongeldige gegevens", std::move(text)};
+}
+
+// A group, category or subcategory record holding `child` as its only list element.
+json::Value new_record(json::Document& doc, Level level, std::string_view name, json::Value child)
+{
+    json::Value list = doc.make_array(1);
+    doc.append(*list.array(), child);
+    json::Value record = doc.make_object(2);
+    doc.append(*record.object(), name_key(level), doc.make_string(name));
+    doc.append(*record.object(), list_key(level), list);
+    return record;
+}
+
+json::Value new_channel(json::Document& doc, const NewChannel& channel)
+{
+    json::Value record = doc.make_object(3);
+    doc.append(*record.object(), "name", doc.make_string(channel.name));
+    doc.append(*record.object(), "desc", doc.make_string(channel.desc));
+    doc.append(*record.object(), "url", doc.make_string(channel.url));
+    return record;
+}
+
+} // namespace
+
+AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
+{
+    json::Document& doc = data.doc();
+    const std::string_view names[] = {channel.group, channel.category, channel.subcategory};
+
+    // Find the deepest existing record along the path before changing anything, so that a
+    // problem leaves the data untouched. Afterwards `depth` is the first level that needs a
+    // new record (3: only the channel is new), to be appended to `list`, or, when `owner` is
+    // set, to a list member that `owner` lacks.
+    json::ArrayBody* list = &data.groups();
+    json::ObjectBody* owner = nullptr;
+    Level owner_level = Level::Group;
+    int depth = 0;
+    for (; depth < 3; ++depth) {
+        Level level = static_cast<Level>(depth);
+        std::optional<std::uint32_t> found = find_by_name(list, level, names[depth]);
+        if (!found)
+            break;
+        // find_by_name matches only objects with a text name.
+        json::ObjectBody& record = *(*list)[*found].object();
+        json::Value* member = record.get(list_key(level));
+        if (!member) {
+            // A file written by other means may lack the list: the record gets it, an empty
+            // list at the end of its members, and the new records go into it.
+            owner = &record;
+            owner_level = level;
+            ++depth;
+            break;
+        }
+        if (!member->is_array()) {
+            // Some other value stands there; it is the user's data, not ours to replace.
+            return AddOutcome{list_is_not_a_list(level, names[depth]), [] {}};
+        }
+        list = member->array();
+    }
+
+    json::Value item = new_channel(doc, channel);
+    for (int d = 2; d >= depth; --d)
+        item = new_record(doc, static_cast<Level>(d), names[d], item);
+
+    // Everything new hangs below one addition to existing data, so undoing that one addition
+    // takes back the whole change.
+    if (owner) {
+        json::Value new_list = doc.make_array(1);
+        doc.append(*new_list.array(), item);
+        std::uint32_t before = owner->size;
+        doc.append(*owner, list_key(owner_level), new_list);
+        return AddOutcome{std::nullopt, [owner, before] { owner->size = before; }};
+    }
+    std::uint32_t before = list->size;
+    doc.append(*list, item);
+    return AddOutcome{std::nullopt, [list, before] { list->size = before; }};
+}
+
+} // namespace orbelin
