@@ -1,11 +1,238 @@
-// Stub until the structure page lands.
+// The structure page: the tree of the whole dashboard and the button column beside it, with
+// moving, sorting and deleting. Editing lives in edit_dialog.cpp.
 #include "dashboard_gui.h"
 
+#include "delete_record.h"
+#include "fonts.h"
+#include "message_boxes.h"
+#include "move_record.h"
+#include "plain_button.h"
+#include "sort_records.h"
+#include "structure_model.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <functional>
+
 namespace orbelin::ui {
-void DashboardGUI::create_manage_widgets() {}
-void DashboardGUI::populate_tree() {}
-void DashboardGUI::move_item(int) {}
-QList<QModelIndex> DashboardGUI::get_all_tree_children(QTreeView*, const QModelIndex&) { return {}; }
-void DashboardGUI::sort_alphabetically() {}
-void DashboardGUI::delete_selected_item() {}
+
+namespace {
+
+struct ColumnButton {
+    QString text;
+    bool bold;
+    QString background;
+    QString foreground;
+};
+
+void add_column_button(QVBoxLayout* column, QWidget* parent, const ColumnButton& spec,
+                       std::function<void()> command)
+{
+    QPushButton* button = make_plain_button(
+        parent, spec.text, helvetica(9, spec.bold),
+        PlainButtonLook{spec.background, spec.foreground, 14, 4, true});
+    QObject::connect(button, &QPushButton::clicked, button, std::move(command));
+    column->addSpacing(4);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addSpacing(4);
+}
+
+void add_separator(QVBoxLayout* column, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column->addSpacing(8);
+    column->addWidget(line);
+    column->addSpacing(8);
+}
+
+void warn_row_gone(QWidget* parent)
+{
+    show_warning(parent, QStringLiteral("Niet gevonden"),
+                 QStringLiteral("Dit onderdeel staat niet meer op die plaats in de data. "
+                                "De structuur is opnieuw opgebouwd."));
+}
+
+} // namespace
+
+void DashboardGUI::create_manage_widgets()
+{
+    auto* page = new QVBoxLayout(tab_manage);
+    page->setContentsMargins(0, 0, 0, 0); // the page's own padding is its contents margins
+    page->setSpacing(0);
+
+    auto* instruction = new QLabel(
+        QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"),
+        tab_manage);
+    page->addWidget(instruction, 0, Qt::AlignLeft);
+    page->addSpacing(5);
+
+    auto* main_frame = new QWidget(tab_manage);
+    auto* main_row = new QHBoxLayout(main_frame);
+    main_row->setContentsMargins(0, 0, 0, 0);
+    main_row->setSpacing(0);
+    page->addWidget(main_frame, 1);
+
+    auto* tree_frame = new QWidget(main_frame);
+    auto* tree_row = new QHBoxLayout(tree_frame);
+    tree_row->setContentsMargins(0, 0, 0, 0);
+    tree_row->setSpacing(0);
+    main_row->addWidget(tree_frame, 1);
+
+    tree = new QTreeView(tree_frame);
+    tree_model_ = new StructureModel(data, tree);
+    tree->setModel(tree_model_);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setUniformRowHeights(true); // keeps a rebuild fast with a million rows
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tree->header()->setSectionsMovable(false);
+    tree_row->addWidget(tree, 1);
+
+    auto* btn_frame = new QWidget(main_frame);
+    auto* column = new QVBoxLayout(btn_frame);
+    column->setContentsMargins(10, 0, 0, 0);
+    column->setSpacing(0);
+    main_row->addWidget(btn_frame, 0);
+
+    const QString slate = QStringLiteral("#334155");
+    const QString white = QStringLiteral("#ffffff");
+    add_column_button(column, btn_frame, {QStringLiteral("⬆️ Omhoog"), true, slate, white},
+                      [this] { move_item(-1); });
+    add_column_button(column, btn_frame, {QStringLiteral("⬇️ Omlaag"), true, slate, white},
+                      [this] { move_item(1); });
+    add_separator(column, btn_frame);
+    add_column_button(column, btn_frame,
+                      {QStringLiteral("✏️ Bewerken"), true, QStringLiteral("#f59e0b"),
+                       QStringLiteral("#0f172a")},
+                      [this] { edit_selected_item(); });
+    add_column_button(column, btn_frame,
+                      {QStringLiteral("🗑️ Verwijderen"), true, QStringLiteral("#ef4444"), white},
+                      [this] { delete_selected_item(); });
+    add_separator(column, btn_frame);
+    add_column_button(column, btn_frame,
+                      {QStringLiteral("🔤 A-Z Sorteren"), false, QStringLiteral("#475569"), white},
+                      [this] { sort_alphabetically(); });
+    column->addStretch(1);
+}
+
+void DashboardGUI::populate_tree()
+{
+    // A reset drops every row, the selection and the current row; all rows are then open.
+    tree_model_->rebuild();
+    tree->expandAll();
+}
+
+void DashboardGUI::move_item(int direction)
+{
+    const QModelIndex row = selected_row(tree);
+    if (!row.isValid())
+        return;
+    std::optional<PathCode> code = path_code_of(row);
+    if (!code || !locate(data, *code)) {
+        warn_row_gone(root);
+        populate_tree();
+        return;
+    }
+
+    MoveOutcome moved = move_record(data, *code, direction);
+    const bool saved = save_or_undo(moved.undo);
+    populate_tree();
+    if (!saved || !moved.target)
+        return;
+
+    // Path codes are unique, so the moved row is found from its code directly rather than by
+    // scanning every row (which takes long with a million channels).
+    const QModelIndex target = tree_model_->index_of(*moved.target);
+    if (!target.isValid())
+        return;
+    tree->selectionModel()->setCurrentIndex(
+        target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(target); // opens closed ancestors too; the keyboard focus stays put
+}
+
+namespace {
+
+void list_children(const QAbstractItemModel* model, const QModelIndex& item,
+                   QList<QModelIndex>& rows)
+{
+    const int count = model->rowCount(item);
+    const qsizetype first = rows.size();
+    for (int i = 0; i < count; ++i)
+        rows.append(model->index(i, 0, item));
+    for (int i = 0; i < count; ++i)
+        list_children(model, rows[first + i], rows);
+}
+
+} // namespace
+
+QList<QModelIndex> DashboardGUI::get_all_tree_children(QTreeView* view, const QModelIndex& item)
+{
+    QList<QModelIndex> rows;
+    if (view && view->model())
+        list_children(view->model(), item, rows);
+    return rows;
+}
+
+void DashboardGUI::sort_alphabetically()
+{
+    if (!ask_yes_no(root, QStringLiteral("A-Z Sorteren"),
+                    QStringLiteral("Wil je ALLE categorieën en kanalen alfabetisch sorteren?")))
+        return;
+
+    SortOutcome sorted = sort_dashboard(data);
+    if (sorted.problem) {
+        // Nothing was changed, so the tree still matches the data.
+        show_warning(root, QString::fromStdString(sorted.problem->title),
+                     QString::fromStdString(sorted.problem->text));
+        return;
+    }
+    const bool saved = save_or_undo(sorted.undo);
+    populate_tree();
+    if (!saved)
+        return;
+    show_information(root, QStringLiteral("Gereed"),
+                     QStringLiteral("Alles is alfabetisch gesorteerd!"));
+}
+
+void DashboardGUI::delete_selected_item()
+{
+    const QModelIndex row = selected_row(tree);
+    if (!row.isValid()) {
+        show_warning(root, QStringLiteral("Selectiefout"),
+                     QStringLiteral("Selecteer eerst een item uit de lijst!"));
+        return;
+    }
+    const QString row_text = row.data(Qt::DisplayRole).toString();
+    std::optional<PathCode> code = path_code_of(row);
+
+    if (!ask_yes_no(root, QStringLiteral("Verwijderen bevestigen"),
+                    QStringLiteral("Weet je zeker dat je '") + row_text
+                        + QStringLiteral("' wilt verwijderen?")))
+        return;
+
+    DeleteOutcome deleted = code ? delete_record(data, *code) : DeleteOutcome{};
+    if (!deleted.removed) {
+        warn_row_gone(root);
+        populate_tree();
+        return;
+    }
+    const bool saved = save_or_undo(deleted.undo);
+    populate_tree();
+    if (!saved)
+        return;
+    update_group_dropdown();
+}
+
 } // namespace orbelin::ui
