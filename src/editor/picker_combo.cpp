@@ -1,1 +1,103 @@
-// placeholder
+#include "picker_combo.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace orbelin::ui {
+
+namespace {
+
+// The keys of a picker. An editable QComboBox has the focus itself and hands keys on to its
+// line edit, so the filter sits on the combo box.
+class PickerKeys : public QObject {
+public:
+    explicit PickerKeys(PickerComboBox* picker) : QObject(picker), picker_(picker) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != picker_)
+            return false;
+        if (event->type() == QEvent::KeyRelease) {
+            emit picker_->changed_by_user();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return take_key(static_cast<QKeyEvent*>(event));
+        return false;
+    }
+
+private:
+    // True for the keys that QComboBox would turn into a change of the text from the list.
+    bool take_key(QKeyEvent* key)
+    {
+        const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // QComboBox would replace the text by a list value equal to it in any case.
+            return true;
+        case Qt::Key_Down:
+            // Down opens the list rather than stepping through it.
+            if (plain)
+                picker_->showPopup();
+            return plain;
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return plain;
+        default:
+            return false;
+        }
+    }
+
+    PickerComboBox* picker_;
+};
+
+} // namespace
+
+PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    // The default completer fills in list values while one types; a picker keeps the text
+    // as typed.
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    installEventFilter(new PickerKeys(this));
+    // A choice from the list, also of the entry already chosen.
+    connect(this, &QComboBox::activated, this, [this] { emit changed_by_user(); });
+}
+
+QString PickerComboBox::text() const
+{
+    return lineEdit()->text();
+}
+
+void PickerComboBox::set_text(const QString& text)
+{
+    lineEdit()->setText(text);
+}
+
+QStringList PickerComboBox::list() const
+{
+    QStringList values;
+    values.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        values << itemText(i);
+    return values;
+}
+
+void PickerComboBox::set_list(const QStringList& values)
+{
+    // clear() and addItems() both rewrite the field; the text stays what it was.
+    const QString kept = text();
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        addItems(values);
+        setCurrentIndex(-1);
+    }
+    set_text(kept);
+}
+
+} // namespace orbelin::ui
