@@ -1,1 +1,126 @@
-int main() { return 0; }
+// orbelin-data: checks and formats a data.js from the command line, exactly as the editor reads
+// and writes it, for people who also edit the file by hand or keep it in version control.
+#include "dashboard.h"
+#include "data_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+using namespace orbelin;
+
+namespace {
+
+constexpr const char* kUsage =
+    "Gebruik:\n"
+    "  orbelin-data check BESTAND          leest BESTAND zoals de editor data.js leest en telt\n"
+    "                                      groepen, categorieën, subcategorieën en kanalen\n"
+    "  orbelin-data format BESTAND [UIT]   leest BESTAND en schrijft het zoals de editor opslaat,\n"
+    "                                      naar UIT of, zonder UIT, veilig in BESTAND zelf\n"
+    "  orbelin-data --help                 toont deze uitleg\n"
+    "\n"
+    "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep.\n";
+
+void print_message(const Message& message)
+{
+    std::fprintf(stderr, "%s\n%s\n", message.title.c_str(), message.text.c_str());
+}
+
+struct Counts {
+    std::size_t groups = 0, categories = 0, subcategories = 0, channels = 0;
+};
+
+// Every list element is a record, whatever its form; a list member that is not an array
+// counts as no list, as everywhere in Orbelin.
+Counts count(const Dashboard& data)
+{
+    Counts c;
+    for (const json::Value& group : data.groups()) {
+        ++c.groups;
+        json::ArrayBody* categories = child_list(group, Level::Group);
+        if (!categories)
+            continue;
+        for (const json::Value& category : *categories) {
+            ++c.categories;
+            json::ArrayBody* subcategories = child_list(category, Level::Category);
+            if (!subcategories)
+                continue;
+            for (const json::Value& subcategory : *subcategories) {
+                ++c.subcategories;
+                if (json::ArrayBody* channels = child_list(subcategory, Level::Subcategory))
+                    c.channels += channels->size;
+            }
+        }
+    }
+    return c;
+}
+
+int check(const std::string& path)
+{
+    LoadResult loaded = read_data_file(path);
+    if (loaded.error) {
+        print_message(*loaded.error);
+        return 1;
+    }
+    Counts c = count(loaded.data);
+    struct stat st;
+    // The editor starts empty without a word when the file is missing; here that is worth a note.
+    const char* note = ::stat(path.c_str(), &st) == 0 ? "" : " (bestand bestaat niet)";
+    std::printf("%s%s: %zu groepen, %zu categorieën, %zu subcategorieën, %zu kanalen\n",
+                path.c_str(), note, c.groups, c.categories, c.subcategories, c.channels);
+    return 0;
+}
+
+int format(const std::string& path, const std::string* out)
+{
+    // Reading and writing through one DataFile keeps a backup when the file changed in between.
+    DataFile source(path);
+    LoadResult loaded = source.load();
+    if (loaded.error) {
+        print_message(*loaded.error);
+        return 1;
+    }
+    DataFile target(out ? *out : path);
+    SaveResult saved = out ? target.save(loaded.data) : source.save(loaded.data);
+    if (saved.backup_notice)
+        print_message(*saved.backup_notice);
+    if (!saved.ok) {
+        if (saved.error)
+            print_message(*saved.error);
+        return 1;
+    }
+    return 0;
+}
+
+int wrong_call()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    // File names that begin with "-" are taken for unknown options; "./-naam" reaches them.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return wrong_call();
+    if (argc < 2)
+        return wrong_call();
+    const std::string command = argv[1];
+    if (command == "check" && argc == 3)
+        return check(argv[2]);
+    if (command == "format" && (argc == 3 || argc == 4)) {
+        std::string out = argc == 4 ? argv[3] : std::string();
+        return format(argv[2], argc == 4 ? &out : nullptr);
+    }
+    return wrong_call();
+}

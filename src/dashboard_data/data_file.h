@@ -2,7 +2,9 @@
 #pragma once
 
 #include "dashboard.h"
+#include "file_stamp.h"
 #include "message.h"
+#include "safe_write.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ struct SaveResult {
 class DataFile {
 public:
     explicit DataFile(std::string path = std::string(FILENAME));
+    // `write` replaces ::write for the new content; tests pass one that fails.
+    DataFile(std::string path, WriteBytes write);
 
     LoadResult load();
     SaveResult save(const Dashboard& data);
@@ -45,11 +49,14 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    struct Impl;
     std::string path_;
-    // Set by load and save; see data_file.cpp.
+    WriteBytes write_;
+    // A file that existed but could not be used is kept as a backup before the first save.
     bool keep_before_save_ = false;
-    std::optional<std::string> last_seen_; // identity of the file as last read or written
+    // The file as last read or written (nullopt: there was none); unknown before the first
+    // load or save.
+    bool seen_ = false;
+    std::optional<FileStamp> last_seen_;
 };
 
 } // namespace orbelin

@@ -1,1 +1,407 @@
-// placeholder
+#include "data_file.h"
+#include "safe_write.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orbelin {
+namespace {
+
+const std::string kBroken = "const dashboardData = [ {\"group\": } ];\n";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void put(const std::string& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+mode_t mode_of(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A writer that writes `budget` bytes and then fails with `error`, as a full disk does.
+WriteBytes fail_after(std::size_t budget, int error)
+{
+    auto left = std::make_shared<std::size_t>(budget);
+    return [left, error](int fd, const char* data, std::size_t size) -> ssize_t {
+        if (*left == 0) {
+            errno = error;
+            return -1;
+        }
+        ssize_t n = ::write(fd, data, std::min(size, *left));
+        if (n > 0)
+            *left -= static_cast<std::size_t>(n);
+        return n;
+    };
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+    }
+    LoadResult read(std::string_view content)
+    {
+        put(at("data.js"), content);
+        return read_data_file(at("data.js"));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DataFileTest, ArrayTextRunsFromFirstOpenToLastCloseBracket)
+{
+    struct Case {
+        std::string_view content;
+        std::size_t groups;
+    } cases[] = {
+        {"[]", 0},
+        {"const dashboardData = [];\n", 0},
+        // Whatever surrounds the array is ignored when it holds no bracket.
+        {"\xEF\xBB\xBF/* kop */ var andereNaam = [{\"group\": \"A\"}] // geen puntkomma", 1},
+        {"const dashboardData = [\r\n    {\"group\": \"A\"},\r\n    {\"group\": \"B\"}\r\n];\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        LoadResult result = read(c.content);
+        EXPECT_FALSE(result.error) << c.content;
+        EXPECT_EQ(result.data.groups().size, c.groups) << c.content;
+    }
+}
+
+TEST_F(DataFileTest, FileWithoutAUsableArrayShowsItsBoxAndGivesEmptyData)
+{
+    const std::string no_array = "Geen geldige data-array [...] gevonden in data.js";
+    const std::string bad_json = "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: ";
+    struct Case {
+        std::string_view content;
+        std::string_view title;
+        const std::string& text; // the whole text, or the part before the parser's description
+    } cases[] = {
+        {"", "Fout", no_array},
+        {" \n\t\r\n", "Fout", no_array},
+        {"const dashboardData = [{\"group\": \"A\"};", "Fout", no_array},
+        {"const dashboardData = {\"group\": \"A\"}];", "Fout", no_array},
+        {"x ] y [ z", "Fout in data.js", bad_json},                    // empty array text
+        {"// zie [1]\nconst dashboardData = [];", "Fout in data.js", bad_json},
+        {"const dashboardData = [];\n// zie [1]", "Fout in data.js", bad_json},
+        {"[{\"group\": \"A\"},]", "Fout in data.js", bad_json},         // JSON, not JavaScript
+        {"[/* c */]", "Fout in data.js", bad_json},
+        {"[{'group': 'A'}]", "Fout in data.js", bad_json},
+    };
+    for (const Case& c : cases) {
+        LoadResult result = read(c.content);
+        ASSERT_TRUE(result.error) << c.content;
+        EXPECT_EQ(result.error->kind, Message::Kind::Error);
+        EXPECT_EQ(result.error->title, c.title) << c.content;
+        if (c.title == "Fout") {
+            EXPECT_EQ(result.error->text, c.text);
+        } else {
+            EXPECT_EQ(result.error->text.substr(0, c.text.size()), c.text) << c.content;
+            EXPECT_GT(result.error->text.size(), c.text.size()) << "no parser description";
+        }
+        EXPECT_EQ(result.data.groups().size, 0u);
+    }
+}
+
+TEST_F(DataFileTest, FaultIsPlacedWithinTheArrayTextNotTheFile)
+{
+    // Line 1 is the line of the "[", which is column 1 there; later lines keep the file's columns.
+    LoadResult first_line = read("// a\n// b\nconst dashboardData = [1 2];");
+    ASSERT_TRUE(first_line.error);
+    EXPECT_NE(first_line.error->text.find("line 1 column 4"), std::string::npos) << first_line.error->text;
+
+    LoadResult later_line = read("// a\nconst dashboardData = [\n    1,\n    x\n];");
+    ASSERT_TRUE(later_line.error);
+    EXPECT_NE(later_line.error->text.find("line 3 column 5"), std::string::npos) << later_line.error->text;
+}
+
+TEST_F(DataFileTest, FileThatCannotBeReadShowsFoutNamingTheCause)
+{
+    // Invalid UTF-8 names the offset of the first bad byte in the file.
+    LoadResult bad_bytes = read("[\"ab\xFF\"]");
+    ASSERT_TRUE(bad_bytes.error);
+    EXPECT_EQ(bad_bytes.error->title, "Fout");
+    EXPECT_NE(bad_bytes.error->text.find("UTF-8"), std::string::npos);
+    EXPECT_NE(bad_bytes.error->text.find(" 4 "), std::string::npos) << bad_bytes.error->text;
+
+    ASSERT_EQ(::mkdir(at("map.js").c_str(), 0755), 0);
+    LoadResult directory = read_data_file(at("map.js"));
+    ASSERT_TRUE(directory.error);
+    EXPECT_EQ(directory.error->title, "Fout");
+    EXPECT_NE(directory.error->text.find("map"), std::string::npos) << directory.error->text;
+
+    // A FIFO must neither block the start nor be read.
+    ASSERT_EQ(::mkfifo(at("fifo.js").c_str(), 0644), 0);
+    LoadResult fifo = read_data_file(at("fifo.js"));
+    ASSERT_TRUE(fifo.error);
+    EXPECT_NE(fifo.error->text.find("geen gewoon bestand"), std::string::npos) << fifo.error->text;
+
+    // Nothing at the path is no failure at all.
+    ASSERT_EQ(::symlink("nergens.js", at("dangling.js").c_str()), 0);
+    for (const char* name : {"missing.js", "dangling.js"}) {
+        LoadResult missing = read_data_file(at(name));
+        EXPECT_FALSE(missing.error) << name;
+        EXPECT_EQ(missing.data.groups().size, 0u);
+    }
+}
+
+TEST_F(DataFileTest, FileWrittenByTheEditorReadsAndWritesToTheSameBytes)
+{
+    const char* data_dir = std::getenv("ORBELIN_TEST_DATA");
+    ASSERT_TRUE(data_dir) << "run through ctest, which sets ORBELIN_TEST_DATA";
+    const std::string fixture = std::string(data_dir) + "/file_written_by_editor.js";
+    const std::string original = slurp(fixture);
+    ASSERT_FALSE(original.empty());
+    LoadResult result = read_data_file(fixture);
+    ASSERT_FALSE(result.error) << result.error->text;
+    EXPECT_EQ(render_data_file(result.data), original);
+
+    EXPECT_EQ(render_data_file(Dashboard()), "const dashboardData = [];\n");
+}
+
+TEST_F(DataFileTest, HandEditedFileIsSavedInTheFixedForm)
+{
+    // Byte-order mark, comments, another name, CRLF, a duplicate key, NaN and a 40-digit integer.
+    put(at("data.js"),
+        "\xEF\xBB\xBF// met de hand\r\nlet data = [\r\n"
+        "  {\"group\": \"A\", \"group\": \"B\", \"categories\": [], \"zz\": NaN},\r\n"
+        "  {\"group\": \"C\", \"nr\": 1234567890123456789012345678901234567890, \"e\": \"\xF0\x9F\x98\x80\\u00e9\"}\r\n"
+        "]\r\n/* einde */\r\n");
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_FALSE(saved.backup_notice);
+    EXPECT_EQ(slurp(at("data.js")),
+              "const dashboardData = [\n"
+              "    {\n"
+              "        \"group\": \"B\",\n"
+              "        \"categories\": [],\n"
+              "        \"zz\": NaN\n"
+              "    },\n"
+              "    {\n"
+              "        \"group\": \"C\",\n"
+              "        \"nr\": 1234567890123456789012345678901234567890,\n"
+              "        \"e\": \"\xF0\x9F\x98\x80\xC3\xA9\"\n"
+              "    }\n"
+              "];\n");
+    EXPECT_EQ(entries(), QStringList{"data.js"});
+}
+
+TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
+{
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    EXPECT_FALSE(loaded.error);
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_FALSE(saved.error);
+    EXPECT_FALSE(saved.backup_notice);
+    EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
+}
+
+TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
+{
+    put(at("echt.js"), "[]");
+    ASSERT_EQ(::chmod(at("echt.js").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("echt.js", at("data.js").c_str()), 0);
+    put(at("los.js"), "[]");
+    ASSERT_EQ(::chmod(at("los.js").c_str(), 0604), 0);
+
+    for (const char* name : {"data.js", "los.js"}) {
+        DataFile file(at(name));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        ASSERT_TRUE(file.save(loaded.data).ok) << name;
+    }
+    char target[64] = {};
+    ASSERT_GT(::readlink(at("data.js").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "echt.js");
+    EXPECT_EQ(slurp(at("echt.js")), "const dashboardData = [];\n");
+    EXPECT_EQ(mode_of(at("echt.js")), 0640u);
+    EXPECT_EQ(mode_of(at("los.js")), 0604u);
+    EXPECT_EQ(slurp(at("los.js")), "const dashboardData = [];\n");
+}
+
+TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    const std::string old = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+    struct Case {
+        std::size_t budget;
+        int error;
+        std::string_view cause;
+    } cases[] = {{0, ENOSPC, "de schijf is vol"}, {10, ENOSPC, "de schijf is vol"}, {30, EIO, "invoer-/uitvoerfout"}};
+    for (const Case& c : cases) {
+        put(at("data.js"), old);
+        DataFile file(at("data.js"), fail_after(c.budget, c.error));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok);
+        ASSERT_TRUE(saved.error);
+        EXPECT_EQ(saved.error->title, "Fout bij opslaan");
+        EXPECT_NE(saved.error->text.find(c.cause), std::string::npos) << saved.error->text;
+        EXPECT_EQ(slurp(at("data.js")), old);
+        EXPECT_EQ(entries(), QStringList{"data.js"});
+    }
+}
+
+TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
+{
+    ASSERT_EQ(::mkdir(at("data.js").c_str(), 0755), 0);
+    put(at("data.js/binnen.txt"), "x");
+    put(at("plat"), "plat bestand");
+    ASSERT_EQ(::mkfifo(at("fifo.js").c_str(), 0644), 0);
+
+    struct Case {
+        std::string name;
+        std::string_view cause;
+    } cases[] = {
+        {"data.js", "map"},
+        {"plat/data.js", "geen map"},
+        // Qt's QSaveFile would rename over a FIFO or a device: only a regular file is replaced.
+        {"fifo.js", "geen gewoon bestand"},
+    };
+    for (const Case& c : cases) {
+        DataFile file(at(c.name));
+        LoadResult loaded = file.load();
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok) << c.name;
+        ASSERT_TRUE(saved.error) << c.name;
+        EXPECT_EQ(saved.error->title, "Fout bij opslaan");
+        EXPECT_NE(saved.error->text.find(c.cause), std::string::npos) << saved.error->text;
+        EXPECT_FALSE(saved.backup_notice) << c.name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(at("fifo.js").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(slurp(at("data.js/binnen.txt")), "x");
+    EXPECT_EQ(slurp(at("plat")), "plat bestand");
+    EXPECT_EQ(entries(), (QStringList{"data.js", "fifo.js", "plat"}));
+}
+
+TEST_F(DataFileTest, NameWithoutRoomForATemporaryFileIsWrittenInPlace)
+{
+    // NAME_MAX leaves no room for the suffix of a temporary file or of a backup.
+    const std::string name(255, 'd');
+    put(at(name), "[]");
+    DataFile file(at(name));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_TRUE(saved.ok) << (saved.error ? saved.error->text : "");
+    EXPECT_EQ(slurp(at(name)), "const dashboardData = [];\n");
+
+    // After a failed load the backup must come first; when it cannot be made nothing is written.
+    put(at(name), kBroken);
+    DataFile broken(at(name));
+    EXPECT_TRUE(broken.load().error);
+    SaveResult refused = broken.save(Dashboard());
+    EXPECT_FALSE(refused.ok);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->title, "Fout bij opslaan");
+    EXPECT_NE(refused.error->text.find("reservekopie"), std::string::npos) << refused.error->text;
+    EXPECT_EQ(slurp(at(name)), kBroken);
+}
+
+TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
+{
+    const std::string longer(5000, 'n');
+    const std::string old = "oude inhoud die er stond\n";
+    for (const std::string& fresh : {longer, std::string("kort")}) {
+        put(at("data.js"), old);
+        auto failed = write_in_place(at("data.js"), fresh, fail_after(3, ENOSPC));
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->file_intact);
+        EXPECT_EQ(slurp(at("data.js")), old);
+
+        EXPECT_FALSE(write_in_place(at("data.js"), fresh));
+        EXPECT_EQ(slurp(at("data.js")), fresh);
+    }
+    // A file that the failed write created does not stay behind.
+    EXPECT_TRUE(write_in_place(at("nieuw.js"), longer, fail_after(3, ENOSPC)));
+    EXPECT_EQ(entries(), QStringList{"data.js"});
+}
+
+TEST_F(DataFileTest, FirstSaveAfterAFailedLoadKeepsTheFileOnce)
+{
+    put(at("data.js"), kBroken);
+    ASSERT_EQ(::chmod(at("data.js").c_str(), 0600), 0);
+    put(at("data.js.bak"), "eerdere kopie");
+    put(at("data.js.bak.1"), "nog een");
+
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_TRUE(loaded.error);
+    SaveResult first = file.save(loaded.data);
+    EXPECT_TRUE(first.ok);
+    ASSERT_TRUE(first.backup_notice);
+    EXPECT_EQ(first.backup_notice->kind, Message::Kind::Warning);
+    EXPECT_NE(first.backup_notice->text.find(at("data.js.bak.2")), std::string::npos)
+        << first.backup_notice->text;
+    EXPECT_EQ(slurp(at("data.js.bak.2")), kBroken);
+    EXPECT_EQ(mode_of(at("data.js.bak.2")), 0600u);
+    EXPECT_EQ(slurp(at("data.js.bak")), "eerdere kopie");
+    EXPECT_EQ(slurp(at("data.js.bak.1")), "nog een");
+    EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
+
+    SaveResult second = file.save(loaded.data);
+    EXPECT_TRUE(second.ok);
+    EXPECT_FALSE(second.backup_notice);
+    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak", "data.js.bak.1", "data.js.bak.2"}));
+}
+
+TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsKeptBeforeTheSave)
+{
+    put(at("data.js"), "[]");
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    EXPECT_FALSE(file.save(loaded.data).backup_notice);
+
+    // Rewritten in place at the same size: only the times tell the change.
+    const std::string by_hand = "const dashboardData = [0]\n";
+    ASSERT_EQ(by_hand.size(), slurp(at("data.js")).size());
+    put(at("data.js"), by_hand);
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_TRUE(saved.ok);
+    ASSERT_TRUE(saved.backup_notice);
+    EXPECT_NE(saved.backup_notice->text.find("buiten Orbelin om gewijzigd"), std::string::npos);
+    EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
+    EXPECT_FALSE(file.save(loaded.data).backup_notice);
+
+    // A file that was missing at the start and appeared since is kept as well.
+    DataFile fresh(at("nieuw.js"));
+    LoadResult none = fresh.load();
+    put(at("nieuw.js"), by_hand);
+    SaveResult created = fresh.save(none.data);
+    EXPECT_TRUE(created.backup_notice);
+    EXPECT_EQ(slurp(at("nieuw.js.bak")), by_hand);
+}
+
+} // namespace
+} // namespace orbelin

@@ -1,1 +1,160 @@
-// placeholder
+// Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+const std::string kSaved =
+    "const dashboardData = [\n"
+    "    {\n"
+    "        \"group\": \"A\",\n"
+    "        \"categories\": []\n"
+    "    }\n"
+    "];\n";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    int exit_code;
+    std::string out;
+    std::string err;
+};
+
+class OrbelinData : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    Outcome run(const std::vector<std::string>& args) const
+    {
+        std::string command = std::string("'") + std::getenv("ORBELIN_DATA") + "'";
+        for (const std::string& arg : args)
+            command += " '" + arg + "'";
+        command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null";
+        int status = std::system(command.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(at("stdout")), slurp(at("stderr"))};
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(OrbelinData, CheckCountsEveryLevelWhateverTheFormOfTheData)
+{
+    // A list that is not an array counts nothing; an element that is not an object still counts.
+    put(at("data.js"), R"(// met de hand
+const dashboardData = [
+  {"group": "A", "categories": [
+    {"name": "a1", "subcategories": [
+      {"name": "s1", "channels": [{"name": "k1"}, {"name": "k2"}, 3]},
+      {"name": "s2", "channels": "geen lijst"},
+      {"name": "s3"}
+    ]},
+    {"name": "a2", "subcategories": {}}
+  ]},
+  {"group": "B", "categories": null},
+  7
+];)");
+    Outcome r = run({"check", at("data.js")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, at("data.js") + ": 3 groepen, 2 categorieën, 3 subcategorieën, 3 kanalen\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
+{
+    struct Case {
+        std::string content;
+        std::string first_lines;
+    } cases[] = {
+        {"const dashboardData = ;", "Fout\nGeen geldige data-array [...] gevonden in data.js\n"},
+        {"[1,]", "Fout in data.js\nKan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
+    };
+    for (const Case& c : cases) {
+        put(at("data.js"), c.content);
+        Outcome r = run({"check", at("data.js")});
+        EXPECT_EQ(r.exit_code, 1) << c.content;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, c.first_lines.size()), c.first_lines) << r.err;
+    }
+}
+
+TEST_F(OrbelinData, FormatWritesAsTheEditorSaves)
+{
+    const std::string by_hand = "let x = [ {\"group\":\"A\",\"categories\":[]} ]";
+    put(at("data.js"), by_hand);
+    ASSERT_EQ(::chmod(at("data.js").c_str(), 0640), 0);
+
+    Outcome to_other = run({"format", at("data.js"), at("uit.js")});
+    EXPECT_EQ(to_other.exit_code, 0) << to_other.err;
+    EXPECT_EQ(slurp(at("uit.js")), kSaved);
+    EXPECT_EQ(slurp(at("data.js")), by_hand);
+
+    Outcome in_place = run({"format", at("data.js")});
+    EXPECT_EQ(in_place.exit_code, 0) << in_place.err;
+    EXPECT_EQ(in_place.out + in_place.err, "");
+    EXPECT_EQ(slurp(at("data.js")), kSaved);
+    struct stat st {};
+    ::stat(at("data.js").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(OrbelinData, FormatWritesNothingWhenTheFileCannotBeRead)
+{
+    put(at("data.js"), "[{\"group\": 'A'}]");
+    Outcome r = run({"format", at("data.js"), at("uit.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.substr(0, 16), "Fout in data.js\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("uit.js"))));
+
+    r = run({"format", at("data.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(slurp(at("data.js")), "[{\"group\": 'A'}]");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak"))));
+
+    // A save that fails is reported the same way.
+    put(at("goed.js"), "[]");
+    r = run({"format", at("goed.js"), at("geen-map/uit.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.substr(0, 17), "Fout bij opslaan\n") << r.err;
+}
+
+TEST_F(OrbelinData, HelpAndWrongCalls)
+{
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("orbelin-data check"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"check"}, {"check", "a", "b"}, {"format"}, {"format", "a", "b", "c"}, {"controleer", "a"},
+        {"check", "--stil", "a"},
+    };
+    for (const auto& args : wrong) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.exit_code, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("orbelin-data check"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// The identity of a file's content as the file system shows it, to notice a change made by
+// another program between two moments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct stat;
+
+namespace orbelin {
+
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime_sec = 0;
+    std::int64_t mtime_nsec = 0;
+    // ctime as well: a program that restores the modification time still changes it.
+    std::int64_t ctime_sec = 0;
+    std::int64_t ctime_nsec = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const struct stat& st);
+
+// The stamp of what `path` names (following symbolic links), or nullopt when nothing is there.
+std::optional<FileStamp> current_stamp(const std::string& path);
+
+} // namespace orbelin

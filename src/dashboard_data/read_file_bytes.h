@@ -1,0 +1,23 @@
+// Reads a whole file into a SourceBuffer in one go: one open, one fstat, a read loop.
+#pragma once
+
+#include "file_stamp.h"
+#include "json_value.h"
+
+#include <string>
+
+namespace orbelin {
+
+struct FileBytes {
+    enum class Status { Read, Missing, Failed };
+    Status status = Status::Missing;
+    json::SourceBuffer bytes;   // when Read
+    FileStamp stamp;            // when Read: the file as it was opened
+    std::string failure;        // when Failed: the cause in Dutch, e.g. "het is een map, geen bestand"
+};
+
+// Nothing at `path` (also a dangling symbolic link, or a parent that is no directory) is Missing.
+// Anything that is not a regular file is Failed without being read, so that a FIFO cannot block.
+FileBytes read_file_bytes(const std::string& path);
+
+} // namespace orbelin

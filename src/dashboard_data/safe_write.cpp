@@ -1,0 +1,193 @@
+#include "safe_write.h"
+
+#include "system_error_text.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What Qt 6.4's QSaveFile already does, checked with strace: it follows a symbolic link and
+// replaces the file it points to (the link stays), gives the temporary file the old file's
+// permission bits, fdatasyncs it and renames it over the file. What it lacks, added here:
+// - it renames over anything, a FIFO or a device included: only a regular file may be replaced;
+// - it ignores a failed flush to disk: we fsync ourselves and report a failure;
+// - it does not keep the owner, and does not sync the directory after the rename;
+// - its direct-write fallback truncates the file first: write_in_place does not, and is also
+//   used when the temporary file cannot be renamed into place.
+
+namespace orbelin {
+
+namespace {
+
+struct Fd {
+    int fd;
+    ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+WriteFailure failure(int error_number, bool file_intact = true)
+{
+    return WriteFailure{system_error_text(error_number), file_intact};
+}
+
+// 0 when all of `bytes` was written, otherwise the errno of the failure.
+int write_all(int fd, std::string_view bytes, const WriteBytes& write)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+        ssize_t n = write ? write(fd, bytes.data() + done, chunk)
+                          : ::write(fd, bytes.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno ? errno : EIO;
+        }
+        if (n == 0)
+            return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Best effort: the rename is only durable once the directory entry is on disk as well.
+void sync_directory_of(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return;
+    std::string dir(real);
+    std::free(real);
+    auto slash = dir.rfind('/');
+    dir = slash == 0 ? std::string("/") : dir.substr(0, slash);
+    Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd >= 0)
+        ::fsync(d.fd);
+}
+
+std::optional<int> refuse_non_regular(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    return std::nullopt;
+}
+
+WriteFailure refusal(int error_number)
+{
+    if (error_number == EINVAL)
+        return WriteFailure{"het is geen gewoon bestand", true};
+    return failure(error_number);
+}
+
+} // namespace
+
+std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
+                                              const WriteBytes& write)
+{
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return failure(errno);
+    if (exists) {
+        if (auto refused = refuse_non_regular(st))
+            return refusal(*refused);
+    }
+
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return write_in_place(path, bytes, write);
+
+    // From here on, returning without commit() lets QSaveFile discard the temporary file.
+    const int fd = file.handle();
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+        (void)!::fchown(fd, st.st_uid, st.st_gid); // only root may give a file away; fine if not
+    if (int error = write_all(fd, bytes, write))
+        return failure(error);
+    if (::fsync(fd) != 0)
+        return failure(errno);
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        // The unnamed temporary file could not be given a name beside the file (too long a
+        // name), or the file cannot be renamed over (a single-file mount): no temporary file
+        // can be placed there, so write in place.
+        if (error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES || error == EPERM)
+            return write_in_place(path, bytes, write);
+        if (error)
+            return failure(error);
+        return WriteFailure{file.errorString().toStdString(), true};
+    }
+    sync_directory_of(path);
+    return std::nullopt;
+}
+
+std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
+                                           const WriteBytes& write)
+{
+    bool created = false;
+    Fd file{::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0 && errno == ENOENT) {
+        file.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = file.fd >= 0;
+    }
+    if (file.fd < 0)
+        return failure(errno);
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0)
+        return failure(errno);
+    if (auto refused = refuse_non_regular(st))
+        return refusal(*refused);
+
+    // The old content, to write back if the new one cannot be written whole.
+    std::string old(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < old.size()) {
+        ssize_t n = ::pread(file.fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failure(errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    old.resize(got);
+
+    auto take_back = [&](int error_number) -> WriteFailure {
+        if (created) {
+            ::unlink(path.c_str());
+            return failure(error_number);
+        }
+        bool intact = ::lseek(file.fd, 0, SEEK_SET) == 0 && write_all(file.fd, old, {}) == 0
+                      && ::ftruncate(file.fd, static_cast<off_t>(old.size())) == 0
+                      && ::fsync(file.fd) == 0;
+        return failure(error_number, intact);
+    };
+
+    // Reserving the space first finds a full disk before anything has been overwritten.
+    if (bytes.size() > old.size()) {
+        int error = ::posix_fallocate(file.fd, 0, static_cast<off_t>(bytes.size()));
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
+            return take_back(error);
+    }
+    if (::lseek(file.fd, 0, SEEK_SET) != 0)
+        return take_back(errno);
+    if (int error = write_all(file.fd, bytes, write))
+        return take_back(error);
+    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0)
+        return take_back(errno);
+    if (::fsync(file.fd) != 0)
+        return take_back(errno);
+    return std::nullopt;
+}
+
+} // namespace orbelin
