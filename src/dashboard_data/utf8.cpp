@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -7,13 +9,10 @@ namespace orbelin::utf8 {
 
 namespace {
 
-bool ascii_block(const unsigned char* p)
+// Bit i is set when byte i of the 16 at `p` is not ASCII.
+unsigned non_ascii_mask(const unsigned char* p)
 {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 8, 8);
-    return ((a | b) & 0x8080808080808080ull) == 0;
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
 
 // Length of the valid sequence that starts at `p` (its lead byte is >= 0x80), or 0.
@@ -53,11 +52,15 @@ std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
     auto* end = begin + bytes.size();
     auto* p = begin;
     while (p < end) {
-        if (end - p >= 16 && ascii_block(p)) {
-            p += 16;
-            continue;
-        }
-        if (*p < 0x80) {
+        // Skip ASCII sixteen bytes at a time, then straight to the first byte that is not.
+        if (end - p >= 16) {
+            unsigned mask = non_ascii_mask(p);
+            if (mask == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(mask);
+        } else if (*p < 0x80) {
             ++p;
             continue;
         }

@@ -1,0 +1,268 @@
+// Measures the editor on one data.js and prints one JSON object of samples (seconds) per
+// measurement on standard output, for bench/run.py to tabulate.
+//
+//   orbelin_bench measure FILE REPS   load, simdjson, save, plain write, GUI operations
+//   orbelin_bench hold [FILE]         starts the editor on FILE (or none), shows both pages,
+//                                     saves once and exits: for peak memory under time -v
+#include "app_setup.h"
+#include "dashboard_gui.h"
+#include "data_file.h"
+#include "message_boxes.h"
+#include "picker_combo.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QWidget>
+
+#include <simdjson.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using orbelin::ui::DashboardGUI;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_of(const std::function<void()>& work)
+{
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_all(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::map<std::string, std::vector<double>> samples;
+
+void record(const std::string& name, double value)
+{
+    samples[name].push_back(value);
+}
+
+void print_samples()
+{
+    std::cout << "{";
+    bool first = true;
+    for (const auto& [name, values] : samples) {
+        std::cout << (first ? "" : ",") << "\n  \"" << name << "\": [";
+        for (std::size_t i = 0; i < values.size(); ++i)
+            std::cout << (i ? ", " : "") << values[i];
+        std::cout << "]";
+        first = false;
+    }
+    std::cout << "\n}\n";
+}
+
+// A GUI change is over when the window has processed its events: laid out and painted again.
+double gui_seconds_of(const std::function<void()>& work)
+{
+    return seconds_of([&] {
+        work();
+        QApplication::processEvents();
+    });
+}
+
+// Every box is answered yes, at once.
+void answer_boxes_yes()
+{
+    orbelin::ui::set_box_handler([](const orbelin::ui::ShownBox&) { return true; });
+}
+
+// The row at a path of row numbers, from the top of the tree.
+QModelIndex row_at(QTreeView* tree, std::initializer_list<int> rows)
+{
+    QModelIndex index;
+    for (int row : rows)
+        index = tree->model()->index(row, 0, index);
+    return index;
+}
+
+void select(QTreeView* tree, const QModelIndex& index)
+{
+    tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void measure_data_layer(const std::string& file, const std::string& work_dir, int reps)
+{
+    std::string text = read_all(file);
+    std::string array_text = text.substr(text.find('['), text.rfind(']') - text.find('[') + 1);
+    simdjson::padded_string padded(array_text);
+
+    for (int i = 0; i < reps; ++i) {
+        record("load_data", seconds_of([&] { orbelin::read_data_file(file); }));
+        record("simdjson_dom_parse", seconds_of([&] {
+            simdjson::dom::parser parser;
+            simdjson::dom::element root;
+            if (parser.parse(padded).get(root))
+                std::abort();
+        }));
+    }
+
+    orbelin::LoadResult loaded = orbelin::read_data_file(file);
+    std::string target = work_dir + "/save-target.js";
+    orbelin::DataFile data_file(target);
+    for (int i = 0; i < reps; ++i) {
+        record("save_data", seconds_of([&] {
+            if (!data_file.save(loaded.data).ok)
+                std::abort();
+        }));
+        record("plain_write_fsync", seconds_of([&] {
+            int fd = ::open((work_dir + "/plain-target.js").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const char* p = text.data();
+            std::size_t left = text.size();
+            while (left) {
+                ssize_t n = ::write(fd, p, left);
+                if (n <= 0)
+                    std::abort();
+                p += n;
+                left -= static_cast<std::size_t>(n);
+            }
+            ::fsync(fd);
+            ::close(fd);
+        }));
+    }
+    if (read_all(target) != text)
+        std::cerr << "warning: save did not reproduce the file byte for byte\n";
+}
+
+void measure_gui(const std::string& file, const std::string& work_dir, int reps)
+{
+    fs::current_path(work_dir);
+    write_all("data.js", read_all(file));
+    answer_boxes_yes();
+
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<DashboardGUI> gui;
+    for (int i = 0; i < reps; ++i) {
+        gui.reset();
+        root.reset();
+        record("startup", seconds_of([&] {
+            root = std::make_unique<QWidget>();
+            gui = std::make_unique<DashboardGUI>(root.get());
+            root->show();
+            if (!QTest::qWaitForWindowExposed(root.get()))
+                std::abort();
+        }));
+    }
+
+    for (int i = 0; i < reps; ++i) {
+        gui->notebook->setCurrentIndex(0);
+        record("switch_to_structure", gui_seconds_of([&] { gui->notebook->setCurrentIndex(1); }));
+    }
+
+    QTreeView* tree = gui->tree;
+    for (int i = 0; i < reps; ++i) {
+        select(tree, row_at(tree, {0, 0, 0, 0}));
+        record("move", gui_seconds_of([&] { gui->move_item(1); }));
+    }
+    for (int i = 0; i < reps; ++i) {
+        select(tree, row_at(tree, {0, 0, 0, 1}));
+        record("edit", gui_seconds_of([&] {
+            gui->edit_selected_item();
+            QPushButton* save = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == QStringLiteral("Item Bewerken"))
+                    save = window->findChild<QPushButton*>();
+            if (!save)
+                std::abort();
+            save->click();
+        }));
+    }
+    for (int i = 0; i < reps; ++i) {
+        select(tree, row_at(tree, {0, 0, 0, 2}));
+        record("delete", gui_seconds_of([&] { gui->delete_selected_item(); }));
+    }
+    for (int i = 0; i < reps; ++i) {
+        gui->notebook->setCurrentIndex(0);
+        gui->group_cb->set_text(QStringLiteral("Bench groep"));
+        gui->cat_cb->set_text(QStringLiteral("Bench categorie"));
+        gui->sub_cb->set_text(QStringLiteral("Bench subcategorie"));
+        gui->name_entry->setText(QStringLiteral("Bench kanaal %1").arg(i));
+        gui->desc_entry->setText(QStringLiteral("Een kanaal voor de meting"));
+        gui->url_entry->setText(QStringLiteral("https://www.youtube.com/@bench"));
+        record("add_channel", gui_seconds_of([&] { gui->add_channel(); }));
+    }
+    gui->notebook->setCurrentIndex(1);
+    for (int i = 0; i < reps; ++i)
+        record("sort", gui_seconds_of([&] { gui->sort_alphabetically(); }));
+
+    orbelin::ui::set_box_handler({});
+}
+
+int hold(const char* file)
+{
+    fs::path dir = fs::temp_directory_path() / ("orbelin-hold-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    if (file)
+        write_all("data.js", read_all(file));
+    answer_boxes_yes();
+    {
+        QWidget root;
+        DashboardGUI gui(&root);
+        root.show();
+        QTest::qWaitForWindowExposed(&root);
+        gui.notebook->setCurrentIndex(1);
+        QApplication::processEvents();
+        gui.save_data();
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    orbelin::ui::prepare_application(app);
+
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "hold")
+        return hold(argc > 2 ? argv[2] : nullptr);
+    if (mode != "measure" || argc != 4) {
+        std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE]\n";
+        return 2;
+    }
+    std::string file = fs::absolute(argv[2]).string();
+    int reps = std::stoi(argv[3]);
+    fs::path work = fs::path(file).parent_path() / "work";
+    fs::create_directories(work);
+
+    measure_data_layer(file, work.string(), reps);
+    measure_gui(file, work.string(), reps);
+    print_samples();
+    return 0;
+}

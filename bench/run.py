@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Builds Orbelin in Release, generates the synthetic data files that are missing, measures
+them side by side with their peers and prints a table per size.
+
+Usage: python3 bench/run.py [CHANNELS ...]     (default: 1000 100000 1000000)
+"""
+
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build-bench")
+DATA = os.path.join(ROOT, "bench", "data")
+REPS = {1000: 15, 100000: 9, 1000000: 5}
+PYTHON_REPS = {1000: 15, 100000: 5, 1000000: 3}
+
+# Targets per size: (measurement, kind, limit). kind "peer" compares with a peer's median.
+GUI_LIMITS = {100000: (0.150, 0.060, 0.5), 1000000: (1.5, 0.8, 4.0)}
+
+
+def run(args, **kw):
+    return subprocess.run(args, check=True, text=True, **kw)
+
+
+def build():
+    run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DORBELIN_BENCH=ON",
+         "-DORBELIN_TESTS=OFF", "-DORBELIN_SANITIZE=OFF"], stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", BUILD, "--target", "orbelin_bench", "orbelin-data", "-j", str(os.cpu_count())],
+        stdout=subprocess.DEVNULL)
+
+
+def data_file(channels):
+    path = os.path.join(DATA, f"channels-{channels}.js")
+    if not os.path.exists(path):
+        os.makedirs(DATA, exist_ok=True)
+        print(f"generating {path} ...", file=sys.stderr)
+        run([sys.executable, os.path.join(ROOT, "bench", "generate_data.py"), str(channels), path])
+    return path
+
+
+def peak_rss_kib(args):
+    result = subprocess.run(["/usr/bin/time", "-v"] + args, capture_output=True, text=True, check=True)
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
+
+
+def summary(values):
+    values = sorted(values)
+    return statistics.median(values), values[0], values[-1]
+
+
+def fmt_seconds(s):
+    return f"{s * 1000:9.1f} ms" if s < 10 else f"{s:9.2f} s "
+
+
+def measure(channels):
+    path = data_file(channels)
+    size = os.path.getsize(path)
+    reps = REPS.get(channels, 5)
+    bench = os.path.join(BUILD, "orbelin_bench")
+    samples = json.loads(run([bench, "measure", path, str(reps)], capture_output=True).stdout)
+    with tempfile.TemporaryDirectory() as work:
+        py = json.loads(run([sys.executable, os.path.join(ROOT, "bench", "python_json_bench.py"), path,
+                             str(PYTHON_REPS.get(channels, 3)), work], capture_output=True).stdout)
+        formatted = os.path.join(work, "formatted.js")
+        run([os.path.join(BUILD, "orbelin-data"), "format", path, formatted], stdout=subprocess.DEVNULL)
+        with open(formatted, "rb") as a, open(path, "rb") as b:
+            same = a.read() == b.read()
+    samples.update({k: v for k, v in py.items() if isinstance(v, list)})
+
+    empty = statistics.median(peak_rss_kib([bench, "hold"]) for _ in range(3))
+    held = statistics.median(peak_rss_kib([bench, "hold", path]) for _ in range(3))
+    memory_ratio = (held - empty) * 1024 / size
+
+    med = {k: summary(v)[0] for k, v in samples.items()}
+    rows = []
+
+    def row(name, key, peer=None, target=None, met=None):
+        m, lo, hi = summary(samples[key])
+        rows.append((name, fmt_seconds(m), f"{fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()}",
+                     peer or "", target or "", "" if met is None else ("yes" if met else "NO")))
+
+    ratio = med["python_loads"] / med["load_data"]
+    row("load_data (read + parse)", "load_data", f"Python json.loads {fmt_seconds(med['python_loads']).strip()}: {ratio:.1f}x faster",
+        ">= 10x faster", ratio >= 10)
+    ratio = med["load_data"] / med["simdjson_dom_parse"]
+    row("", "simdjson_dom_parse", f"simdjson DOM parse; load_data is {ratio:.2f}x its time", "<= 1.5x", ratio <= 1.5)
+    ratio = med["python_dumps_write"] / med["save_data"]
+    row("save_data (text + safe write + fsync)", "save_data",
+        f"Python dumps+write {fmt_seconds(med['python_dumps_write']).strip()}: {ratio:.1f}x faster", ">= 15x faster", ratio >= 15)
+    ratio = med["save_data"] / med["plain_write_fsync"]
+    row("", "plain_write_fsync", f"plain write + fsync; save_data is {ratio:.2f}x its time", "<= 2x", ratio <= 2)
+
+    limits = GUI_LIMITS.get(channels)
+    for name, key in [("move (structure page)", "move"), ("sort", "sort"), ("edit", "edit"),
+                      ("delete", "delete"), ("add channel (add page)", "add_channel")]:
+        limit = limits[0] if limits else None
+        row(name, key, "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
+            med[key] <= limit if limit else None)
+    limit = limits[1] if limits else None
+    row("switch to structure page", "switch_to_structure", "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
+        med["switch_to_structure"] <= limit if limit else None)
+    limit = limits[2] if limits else None
+    row("start-up to shown window", "startup", "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
+        med["startup"] <= limit if limit else None)
+
+    print(f"\n### {channels:,} channels: data.js of {size / 1e6:.1f} MB, {os.cpu_count()} cores\n")
+    print("| measurement | median | spread (min .. max) | peer / ratio | target | met |")
+    print("|---|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    print(f"| peak memory above the empty editor | {(held - empty) / 1024:.0f} MiB | "
+          f"editor {held / 1024:.0f} MiB, empty {empty / 1024:.0f} MiB | {memory_ratio:.2f}x the file size | <= 3x | "
+          f"{'yes' if memory_ratio <= 3 else 'NO'} |")
+    print(f"\nload then save gives the same bytes: {'yes' if same else 'NO'}; "
+          f"Python's json writes the same bytes: {'yes' if py['python_same_bytes'] else 'NO'}")
+    sys.stdout.flush()
+
+
+def main():
+    sizes = [int(a) for a in sys.argv[1:]] or [1000, 100000, 1000000]
+    build()
+    for channels in sizes:
+        measure(channels)
+
+
+if __name__ == "__main__":
+    main()
