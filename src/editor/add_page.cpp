@@ -1,10 +1,226 @@
-// Stub until the add page lands.
+// The add page: the form with the three cascading pickers, the channel entries and the add
+// button, and what the button does.
 #include "dashboard_gui.h"
 
+#include "add_channel_records.h"
+#include "data_message_box.h"
+#include "find_by_name.h"
+#include "fonts.h"
+#include "message_boxes.h"
+#include "picker_combo.h"
+#include "plain_button.h"
+#include "text_trim.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
+
+#include <string>
+
 namespace orbelin::ui {
-void DashboardGUI::create_add_widgets() {}
-void DashboardGUI::update_group_dropdown() {}
-void DashboardGUI::on_group_change() {}
-void DashboardGUI::on_cat_change() {}
-void DashboardGUI::add_channel() {}
+
+namespace {
+
+// Tk-like grid cells: each widget has its own outer padding.
+const QMargins kShared(10, 6, 10, 6);
+const QMargins kSeparatorPadding(0, 10, 0, 10);
+const QMargins kAddButtonPadding(0, 15, 0, 15);
+
+void place(QGridLayout* grid, QWidget* widget, int row, int column, int span,
+           Qt::Alignment alignment, const QMargins& padding)
+{
+    auto* cell = new QVBoxLayout;
+    cell->setContentsMargins(padding);
+    cell->addWidget(widget, 0, alignment);
+    grid->addLayout(cell, row, column, 1, span);
+}
+
+// The room that a line edit needs around its text besides the style's frame.
+int line_edit_margins(const QLineEdit* edit)
+{
+    const int qt_horizontal_margin = 2; // QLineEdit's fixed space between frame and text
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    return 2 * qt_horizontal_margin + text.left() + text.right() + contents.left()
+        + contents.right();
+}
+
+// Wide enough that the text area holds `chars` average characters of the widget's font.
+void set_width_in_chars(QLineEdit* entry, int chars)
+{
+    QStyleOptionFrame option;
+    option.initFrom(entry);
+    option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
+    const QFontMetrics metrics(entry->font());
+    const QSize text(metrics.averageCharWidth() * chars + line_edit_margins(entry),
+                     metrics.height());
+    entry->setFixedWidth(
+        entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
+}
+
+void set_width_in_chars(PickerComboBox* picker, int chars)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    const QFontMetrics metrics(picker->font());
+    const QSize text(metrics.averageCharWidth() * chars + line_edit_margins(picker->lineEdit()),
+                     metrics.height());
+    picker->setFixedWidth(
+        picker->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, picker).width());
+}
+
+QLabel* add_label(QGridLayout* grid, QWidget* page, const QString& text, int row)
+{
+    auto* label = new QLabel(text, page);
+    place(grid, label, row, 0, 1, Qt::AlignLeft | Qt::AlignVCenter, kShared);
+    return label;
+}
+
+template <class Field> void label_field(QLabel* label, Field* field)
+{
+    label->setBuddy(field);
+    field->setAccessibleName(label->text());
+}
+
+PickerComboBox* add_picker(QGridLayout* grid, QWidget* page, const QString& label_text, int row)
+{
+    QLabel* label = add_label(grid, page, label_text, row);
+    auto* picker = new PickerComboBox(page);
+    set_width_in_chars(picker, 32);
+    place(grid, picker, row, 1, 1, Qt::AlignCenter, kShared);
+    label_field(label, picker);
+    return picker;
+}
+
+QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text, int row)
+{
+    QLabel* label = add_label(grid, page, label_text, row);
+    auto* entry = new QLineEdit(page);
+    set_width_in_chars(entry, 35);
+    place(grid, entry, row, 1, 1, Qt::AlignCenter, kShared);
+    label_field(label, entry);
+    return entry;
+}
+
+std::string trimmed(const QString& text)
+{
+    return std::string(trim_text(text.toStdString()));
+}
+
+QStringList to_list(const std::vector<std::string_view>& names)
+{
+    QStringList values;
+    values.reserve(static_cast<qsizetype>(names.size()));
+    for (std::string_view name : names)
+        values << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return values;
+}
+
+} // namespace
+
+void DashboardGUI::create_add_widgets()
+{
+    auto* grid = new QGridLayout(tab_add);
+    // The page's own contents margins are its inner padding; the cells carry the rest.
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    // The grid keeps its natural size in the top left corner; the rest of the page stays empty.
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    group_cb = add_picker(grid, tab_add, QStringLiteral("1. Hoofdgroep (bijv. Beeld, Muziek):"), 0);
+    cat_cb = add_picker(grid, tab_add, QStringLiteral("2. Categorie (bijv. Fotografie, Reacties):"), 1);
+    sub_cb = add_picker(grid, tab_add, QStringLiteral("3. Subcategorie (bijv. Vocal Coaches):"), 2);
+    QObject::connect(group_cb, &PickerComboBox::changed_by_user, tab_add,
+                     [this] { on_group_change(); });
+    QObject::connect(cat_cb, &PickerComboBox::changed_by_user, tab_add,
+                     [this] { on_cat_change(); });
+
+    auto* separator = new QFrame(tab_add);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    place(grid, separator, 3, 0, 2, {}, kSeparatorPadding);
+
+    name_entry = add_entry(grid, tab_add, QStringLiteral("Kanaal Naam:"), 4);
+    desc_entry = add_entry(grid, tab_add, QStringLiteral("Omschrijving:"), 5);
+    url_entry = add_entry(grid, tab_add, QStringLiteral("YouTube URL:"), 6);
+
+    QPushButton* add_button = make_plain_button(
+        tab_add, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica(10, true),
+        PlainButtonLook{QStringLiteral("#38bdf8"), QStringLiteral("#0f172a"), 0, 8, true});
+    place(grid, add_button, 7, 0, 2, {}, kAddButtonPadding);
+    QObject::connect(add_button, &QPushButton::clicked, tab_add, [this] { add_channel(); });
+}
+
+void DashboardGUI::update_group_dropdown()
+{
+    group_cb->set_list(to_list(list_names(&data.groups(), Level::Group)));
+}
+
+void DashboardGUI::on_group_change()
+{
+    const json::ArrayBody* categories = nullptr;
+    if (auto group = find_by_name(&data.groups(), Level::Group, trimmed(group_cb->text())))
+        categories = child_list(data.groups()[*group], Level::Group);
+    cat_cb->set_list(to_list(list_names(categories, Level::Category)));
+    cat_cb->set_text({});
+    sub_cb->set_text({});
+}
+
+void DashboardGUI::on_cat_change()
+{
+    if (auto group = find_by_name(&data.groups(), Level::Group, trimmed(group_cb->text()))) {
+        const json::ArrayBody* categories = child_list(data.groups()[*group], Level::Group);
+        if (auto category = find_by_name(categories, Level::Category, trimmed(cat_cb->text()))) {
+            const json::ArrayBody* subcategories =
+                child_list((*categories)[*category], Level::Category);
+            sub_cb->set_list(to_list(list_names(subcategories, Level::Subcategory)));
+            return;
+        }
+    }
+    sub_cb->set_list({});
+    sub_cb->set_text({});
+}
+
+void DashboardGUI::add_channel()
+{
+    const std::string group = trimmed(group_cb->text());
+    const std::string category = trimmed(cat_cb->text());
+    const std::string subcategory = trimmed(sub_cb->text());
+    const std::string name = trimmed(name_entry->text());
+    const std::string desc = trimmed(desc_entry->text());
+    const std::string url = trimmed(url_entry->text());
+
+    if (group.empty() || category.empty() || subcategory.empty() || name.empty() || url.empty()) {
+        show_warning(root, QStringLiteral("Invoerfout"),
+                     QStringLiteral("Vul alstublieft alle verplichte velden in!"));
+        return;
+    }
+
+    AddOutcome outcome =
+        add_channel_records(data, NewChannel{group, category, subcategory, name, desc, url});
+    if (outcome.problem) {
+        show_data_message(root, *outcome.problem);
+        return;
+    }
+    // A failed write has shown its box and taken the new records out again.
+    if (!save_or_undo(outcome.undo))
+        return;
+
+    show_information(root, QStringLiteral("Succes"),
+                     QStringLiteral("Kanaal '") + QString::fromStdString(name)
+                         + QStringLiteral("' is succesvol toegevoegd aan data.js!"));
+    name_entry->clear();
+    desc_entry->clear();
+    url_entry->clear();
+    update_group_dropdown();
+}
+
 } // namespace orbelin::ui

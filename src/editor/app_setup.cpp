@@ -1,18 +1,18 @@
 #include "app_setup.h"
 
+#include "emoji_text_style.h"
 #include "fonts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 
 namespace orbelin::ui {
 
 void prepare_application(QApplication& app)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new EmojiTextStyle);
 
     // Message box buttons ("Ja", "Nee", "OK") come from Qt's own translations.
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
@@ -21,8 +21,8 @@ void prepare_application(QApplication& app)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
-    // Themed widgets keep the default family but fall back to colour emoji, so that symbols
-    // with a text-style default (such as U+2699 U+FE0F) render in colour.
+    // Themed widgets keep the default family and take colour emoji for the symbols that it
+    // lacks.
     QApplication::setFont(with_emoji(QApplication::font()));
 }
 

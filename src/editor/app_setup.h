@@ -1,5 +1,5 @@
-// What the application needs before its first widget: the Fusion style and Qt's own Dutch
-// texts for standard buttons.
+// What the application needs before its first widget: the Fusion style (with colour emoji),
+// Qt's own Dutch texts for standard buttons, and the default font with its emoji fallback.
 #pragma once
 
 class QApplication;

@@ -1,36 +1,17 @@
 #include "dashboard_gui.h"
 
+#include "data_message_box.h"
 #include "fonts.h"
-#include "message_boxes.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace orbelin::ui {
 
 namespace {
-
-QString qt_text(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-void show_message(QWidget* parent, const Message& message)
-{
-    switch (message.kind) {
-    case Message::Kind::Error:
-        show_error(parent, qt_text(message.title), qt_text(message.text));
-        break;
-    case Message::Kind::Warning:
-        show_warning(parent, qt_text(message.title), qt_text(message.text));
-        break;
-    case Message::Kind::Information:
-        show_information(parent, qt_text(message.title), qt_text(message.text));
-        break;
-    }
-}
 
 QWidget* make_page(QTabWidget* notebook)
 {
@@ -63,17 +44,18 @@ DashboardGUI::DashboardGUI(QWidget* root_window) : root(root_window)
     layout->addWidget(header);
 
     notebook = new QTabWidget(root);
+    notebook->tabBar()->setFont(with_emoji(notebook->tabBar()->font()));
     auto* notebook_padding = new QVBoxLayout;
     notebook_padding->setContentsMargins(10, 10, 10, 10);
     notebook_padding->addWidget(notebook);
     layout->addLayout(notebook_padding, 1);
 
     tab_add = make_page(notebook);
-    // "&" marks a mnemonic in Qt; doubled, it shows as written.
     notebook->addTab(tab_add, QStringLiteral(" ➕ Kanaal Toevoegen "));
     create_add_widgets();
 
     tab_manage = make_page(notebook);
+    // "&" marks a mnemonic in a tab's text; doubled, it shows as written.
     notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken "));
     create_manage_widgets();
 
@@ -90,7 +72,7 @@ Dashboard DashboardGUI::load_data()
     if (result.error) {
         // The box belongs to a window that has its title and size but no content yet.
         root->show();
-        show_message(root, *result.error);
+        show_data_message(root, *result.error);
     }
     return std::move(result.data);
 }
@@ -99,9 +81,9 @@ bool DashboardGUI::save_data()
 {
     SaveResult result = data_file_.save(data);
     if (result.backup_notice)
-        show_message(root, *result.backup_notice);
+        show_data_message(root, *result.backup_notice);
     if (result.error)
-        show_message(root, *result.error);
+        show_data_message(root, *result.error);
     return result.ok;
 }
 

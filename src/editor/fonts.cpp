@@ -9,6 +9,11 @@ namespace {
 const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 }
 
+QString emoji_family()
+{
+    return kEmojiFamily;
+}
+
 QFont with_emoji(QFont font)
 {
     QStringList families = font.families();

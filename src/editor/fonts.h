@@ -7,6 +7,8 @@
 
 namespace orbelin::ui {
 
+// "Noto Color Emoji".
+QString emoji_family();
 QFont with_emoji(QFont font);
 QFont helvetica(int points, bool bold);
 
