@@ -1,2 +1,82 @@
 #!/usr/bin/env bash
-exit 0
+# Starts the real editor in an X server of its own, in an empty folder: its window must be
+# titled "Orbelin", 680 x 700 and not resizable; a screenshot is kept as real_window.png in the
+# folder the test runs in; closing the window must end the program without writing data.js.
+# Usage: real_window_test.sh path/to/orbelin path/to/close_window_x11
+set -euo pipefail
+
+orbelin=$(realpath "$1")
+close_window=$(realpath "$2")
+shot="$PWD/real_window.png"
+work=$(mktemp -d)
+xvfb_pid=
+editor_pid=
+
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tries=$1
+    shift
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Xvfb picks a free display itself and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir "$work/folder"
+(cd "$work/folder" && exec env ASAN_OPTIONS=detect_leaks=0 "$orbelin") >"$work/editor.log" 2>&1 &
+editor_pid=$!
+
+find_window() { window=$(xdotool search --name '^Orbelin$' 2>/dev/null | head -n1) && [ -n "$window" ]; }
+wait_for 150 find_window || fail "no window named Orbelin appeared"
+# Let the window finish its first paint before it is measured and photographed.
+sleep 1
+
+title=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^.* = "\(.*\)"$/\1/p')
+[ "$title" = "Orbelin" ] || fail "title is '$title'"
+
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+[ "$geometry" = "680x700" ] || fail "geometry is '$geometry'"
+
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'minimum size: 680 by 700' <<<"$hints" || fail "minimum size: $hints"
+grep -q 'maximum size: 680 by 700' <<<"$hints" || fail "maximum size: $hints"
+
+import -window "$window" "$shot" || fail "no screenshot"
+echo "screenshot: $shot"
+
+# An ended child stays a zombie until it is waited for.
+editor_ended() {
+    case $(ps -o stat= -p "$editor_pid" 2>/dev/null) in
+    '' | Z*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+"$close_window" "$window" || fail "could not ask the window to close"
+wait_for 100 editor_ended || fail "the editor did not end"
+wait "$editor_pid" || fail "the editor ended with status $?"
+editor_pid=
+
+[ ! -e "$work/folder/data.js" ] || fail "data.js was written"
+[ -z "$(ls -A "$work/folder")" ] || fail "files appeared: $(ls -A "$work/folder")"
+echo "window test passed"
