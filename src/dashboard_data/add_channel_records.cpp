@@ -8,17 +8,6 @@ namespace orbelin {
 
 namespace {
 
-const char* kind_name(Level level)
-{
-    switch (level) {
-    case Level::Group: return "groep";
-    case Level::Category: return "categorie";
-    case Level::Subcategory: return "subcategorie";
-    case Level::Channel: return "kanaal";
-    }
-    return "";
-}
-
 Message list_is_not_a_list(Level level, std::string_view name)
 {
     std::string text = "Het kanaal is niet toegevoegd: bij de ";

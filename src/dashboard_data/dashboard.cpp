@@ -18,6 +18,17 @@ std::string_view list_key(Level level)
     return {};
 }
 
+std::string_view kind_name(Level level)
+{
+    switch (level) {
+    case Level::Group: return "groep";
+    case Level::Category: return "categorie";
+    case Level::Subcategory: return "subcategorie";
+    case Level::Channel: return "kanaal";
+    }
+    return {};
+}
+
 Dashboard::Dashboard()
 {
     doc_.root = doc_.make_array();

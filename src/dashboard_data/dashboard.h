@@ -16,6 +16,8 @@ enum class Level { Group, Category, Subcategory, Channel };
 std::string_view name_key(Level level);
 // "categories", "subcategories" or "channels"; empty for a channel, which holds no list.
 std::string_view list_key(Level level);
+// The kind of record in the user's words: "groep", "categorie", "subcategorie", "kanaal".
+std::string_view kind_name(Level level);
 
 class Dashboard {
 public:
