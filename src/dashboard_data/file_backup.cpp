@@ -54,7 +54,11 @@ std::variant<BackupMade, BackupFailed> keep_backup(const std::string& path)
         return BackupFailed{"het is geen gewoon bestand"};
 
     for (int n = 0; n < kMaxBackups; ++n) {
-        std::string name = path + ".bak" + (n ? "." + std::to_string(n) : std::string());
+        std::string name = path + ".bak";
+        if (n) {
+            name += '.';
+            name += std::to_string(n);
+        }
         // O_EXCL: a name that is taken, by a file or a dangling link, is skipped, never reused.
         Fd copy{::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
         if (copy.fd < 0 && errno == EEXIST)

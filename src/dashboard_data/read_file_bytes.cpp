@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdint>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,19 @@ struct Fd {
     int fd;
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
+
+// A big file fills a fresh allocation page by page; huge pages make that hundreds of times
+// fewer page faults, which is most of the time a large read takes from the page cache.
+void ask_for_huge_pages(char* data, std::size_t size)
+{
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    if (size < 4 * kHuge)
+        return;
+    auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 FileBytes failed(std::string cause)
 {
@@ -52,6 +67,7 @@ FileBytes read_file_bytes(const std::string& path)
     result.bytes = json::SourceBuffer(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     const std::size_t size = result.bytes.size();
+    ask_for_huge_pages(result.bytes.data(), size);
     while (done < size) {
         ssize_t n = ::read(file.fd, result.bytes.data() + done, size - done);
         if (n < 0) {
