@@ -17,12 +17,18 @@ struct NewChannel {
 struct AddOutcome {
     // Set when the data along the path cannot take the channel; nothing was changed then.
     std::optional<Message> problem;
-    // Takes the appended records back out again.
+    // Takes the appended records (and an added list member) back out again.
     Undo undo;
 };
 
 // Finds the first group, category and subcategory of these names, creates each one that is
-// missing at the end of its list, and appends the channel record.
+// missing at the end of its list, and appends the channel record. The texts are copied into
+// the dashboard. Data written by other means:
+// - a list element that is not an object, or whose name is not a text, is passed over;
+// - a found record without its list member gets one (an empty list, after its other
+//   members), and the search goes on in it;
+// - a found record whose list member holds something else than a list is left alone: nothing
+//   changes and `problem` says which record it is.
 AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel);
 
 } // namespace orbelin

@@ -46,7 +46,8 @@ private:
 json::ArrayBody* child_list(const json::Value& record, Level level);
 std::optional<std::string_view> record_name(const json::Value& record, Level level);
 
-// Takes a change back in memory, after a save that failed.
+// Takes a change back in memory, after a save that failed. It holds places in the data, so
+// it is called at once, before any other change, and at most once.
 using Undo = std::function<void()>;
 
 } // namespace orbelin

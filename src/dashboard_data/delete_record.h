@@ -13,6 +13,8 @@ struct DeleteOutcome {
     Undo undo;            // puts the record back at its place
 };
 
+// The records after it move up one place; a parent whose list becomes empty keeps the empty
+// list.
 DeleteOutcome delete_record(Dashboard& data, const PathCode& code);
 
 } // namespace orbelin

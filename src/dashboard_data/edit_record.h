@@ -8,7 +8,9 @@
 namespace orbelin {
 
 // Sets the member `key` of `record` to `text` (copied into the dashboard's storage) where the
-// member stands; a missing member is added at the end. Returns how to take it back.
+// member stands, whatever value it held. A missing member (a record from a file written by
+// other means) is added after the record's other members. Returns how to take it back: the
+// former value, or the added member removed.
 Undo set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view key,
                      std::string_view text);
 

@@ -16,12 +16,14 @@ std::string lower_case_key(std::string_view name);
 struct SortOutcome {
     // Set when some list cannot be sorted (a name that is not a text, say); nothing changed.
     std::optional<Message> problem;
-    Undo undo;
+    Undo undo; // restores the order of every list
 };
 
 // Sorts the groups, then each group's categories, each category's subcategories and each
-// subcategory's channels: stable, by code point of the lower-cased names. Absent lists stay
-// absent.
+// subcategory's channels: stable, by code point of the lower-cased names. Absent lists, and
+// list members that are not lists, stay as they are. Every record is checked first: when one
+// is not an object or has no text name, nothing moves and `problem` says which record it is.
+// Each key is made once per record, so a million channels sort in a fraction of a second.
 SortOutcome sort_dashboard(Dashboard& data);
 
 } // namespace orbelin
