@@ -17,6 +17,56 @@ namespace {
 constexpr int kLevelBits = 2;
 constexpr quintptr kLevelMask = (quintptr{1} << kLevelBits) - 1;
 
+// Qt hashes an index as (row << 4) + internal id, and the tree view keeps a hash of every
+// open row: ids made of plain positions collide there by the thousand and make expanding a
+// large tree take seconds. Ids are therefore scrambled by a reversible mix (the splitmix64
+// finaliser), and unscrambled when read.
+static_assert(sizeof(quintptr) == 8, "ids pack positions into 64 bits");
+constexpr std::uint64_t kMix1 = 0xbf58476d1ce4e5b9;
+constexpr std::uint64_t kMix2 = 0x94d049bb133111eb;
+
+constexpr std::uint64_t inverse_of_odd(std::uint64_t odd)
+{
+    std::uint64_t x = odd; // Newton's iteration doubles the correct low bits each round
+    for (int i = 0; i < 6; ++i)
+        x *= 2 - odd * x;
+    return x;
+}
+static_assert(kMix1 * inverse_of_odd(kMix1) == 1 && kMix2 * inverse_of_odd(kMix2) == 1);
+
+// Undoes x ^= x >> shift.
+constexpr std::uint64_t unshift(std::uint64_t x, int shift)
+{
+    std::uint64_t y = x;
+    for (int k = shift; k < 64; k += shift)
+        y ^= x >> k;
+    return y;
+}
+
+constexpr std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= kMix1;
+    x ^= x >> 27;
+    x *= kMix2;
+    return x ^ (x >> 31);
+}
+
+constexpr std::uint64_t unmix(std::uint64_t x)
+{
+    x = unshift(x, 31);
+    x *= inverse_of_odd(kMix2);
+    x = unshift(x, 27);
+    x *= inverse_of_odd(kMix1);
+    return unshift(x, 30);
+}
+static_assert(unmix(mix(0x0123456789abcdef)) == 0x0123456789abcdef && mix(0) == 0);
+
+quintptr raw_id(const QModelIndex& index)
+{
+    return unmix(index.internalId());
+}
+
 Level level_of_id(quintptr id)
 {
     return static_cast<Level>(id & kLevelMask);
@@ -126,7 +176,7 @@ std::optional<PathCode> StructureModel::parent_of_id(quintptr id) const
 
 PathCode StructureModel::code_of(const QModelIndex& index) const
 {
-    const quintptr id = index.internalId();
+    const quintptr id = raw_id(index);
     PathCode code = parent_of_id(id).value_or(PathCode{});
     code.level = level_of_id(id);
     code.index[code.depth() - 1] = static_cast<std::uint32_t>(index.row());
@@ -151,7 +201,7 @@ QModelIndex StructureModel::index_of(const PathCode& code) const
     std::optional<quintptr> id = id_for_children_of(parent_code(code));
     if (!id)
         return {};
-    return createIndex(static_cast<int>(code.index[code.depth() - 1]), 0, *id);
+    return createIndex(static_cast<int>(code.index[code.depth() - 1]), 0, mix(*id));
 }
 
 QModelIndex StructureModel::index(int row, int column, const QModelIndex& parent) const
@@ -161,21 +211,21 @@ QModelIndex StructureModel::index(int row, int column, const QModelIndex& parent
     if (!parent.isValid())
         return createIndex(row, 0, quintptr{0});
     std::optional<quintptr> id = id_for_children_of(code_of(parent));
-    return id ? createIndex(row, 0, *id) : QModelIndex();
+    return id ? createIndex(row, 0, mix(*id)) : QModelIndex();
 }
 
 QModelIndex StructureModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return {};
-    std::optional<PathCode> parent = parent_of_id(child.internalId());
+    std::optional<PathCode> parent = parent_of_id(raw_id(child));
     if (!parent)
         return {};
     const int row = static_cast<int>(parent->index[parent->depth() - 1]);
     if (parent->level == Level::Group)
         return createIndex(row, 0, quintptr{0});
     std::optional<quintptr> id = id_for_children_of(parent_code(*parent));
-    return id ? createIndex(row, 0, *id) : QModelIndex();
+    return id ? createIndex(row, 0, mix(*id)) : QModelIndex();
 }
 
 int StructureModel::rowCount(const QModelIndex& parent) const
@@ -227,7 +277,7 @@ Qt::ItemFlags StructureModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // Tells the view not to ask, and spares it a stored "expanded" entry per channel.
-    if (level_of_id(index.internalId()) == Level::Channel)
+    if (level_of_id(raw_id(index)) == Level::Channel)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
