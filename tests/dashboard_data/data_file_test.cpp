@@ -231,6 +231,11 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
     ASSERT_EQ(::symlink("echt.js", at("data.js").c_str()), 0);
     put(at("los.js"), "[]");
     ASSERT_EQ(::chmod(at("los.js").c_str(), 0604), 0);
+    // Run as root (as CI is), a save must not take the file away from its owner.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(at("los.js").c_str(), 65534, 65534), 0);
+    }
 
     for (const char* name : {"data.js", "los.js"}) {
         DataFile file(at(name));
@@ -244,6 +249,12 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
     EXPECT_EQ(slurp(at("echt.js")), "const dashboardData = [];\n");
     EXPECT_EQ(mode_of(at("echt.js")), 0640u);
     EXPECT_EQ(mode_of(at("los.js")), 0604u);
+    if (root) {
+        struct stat st {};
+        ::stat(at("los.js").c_str(), &st);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
     EXPECT_EQ(slurp(at("los.js")), "const dashboardData = [];\n");
 }
 

@@ -78,6 +78,11 @@ const dashboardData = [
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, at("data.js") + ": 3 groepen, 2 categorieën, 3 subcategorieën, 3 kanalen\n");
     EXPECT_EQ(r.err, "");
+
+    // A missing file reads as empty data, as in the editor, but the line says so.
+    Outcome missing = run({"check", at("weg.js")});
+    EXPECT_EQ(missing.exit_code, 0);
+    EXPECT_EQ(missing.out, at("weg.js") + " (bestand bestaat niet): 0 groepen, 0 categorieën, 0 subcategorieën, 0 kanalen\n");
 }
 
 TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
