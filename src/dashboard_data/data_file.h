@@ -30,7 +30,9 @@ struct SaveResult {
     bool ok = false;
     // A box to show before anything else: where a backup of the former file was kept.
     std::optional<Message> backup_notice;
-    // The "Fout bij opslaan" box when the write failed; the file on disk is then unchanged.
+    // The "Fout bij opslaan" box when the write failed. The file on disk is then unchanged;
+    // the text says so, or, in the rare case that an in-place write could not be taken back,
+    // that it may be damaged.
     std::optional<Message> error;
 };
 
