@@ -28,15 +28,12 @@ public:
     }
 
 private:
-    // True for the keys that QComboBox would turn into a change of the text from the list.
+    // True for the keys taken here: those with which QComboBox steps through its list, which
+    // would replace the text without a choice.
     bool take_key(QKeyEvent* key)
     {
         const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
         switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // QComboBox would replace the text by a list value equal to it in any case.
-            return true;
         case Qt::Key_Down:
             // Down opens the list rather than stepping through it.
             if (plain)

@@ -1,14 +1,24 @@
 // Shared pieces of the GUI tests: a working folder of their own, and boxes answered by script.
 #pragma once
 
+#include "dashboard_gui.h"
 #include "message_boxes.h"
 
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QPushButton;
+class QTreeView;
 
 namespace orbelin::test {
 
@@ -38,4 +48,45 @@ public:
     std::function<void(const ui::ShownBox&)> on_box;
 };
 
+// The structure page: its tree, its buttons and the file behind it.
+
+// The file as the editor writes the dashboard given as compact JSON.
+std::string data_file_for(const std::string& json);
+// Every row of the tree depth first, indented two spaces a level.
+QStringList tree_rows(const QTreeView* tree);
+QModelIndex find_row(const QTreeView* tree, const QString& path_code);
+// Selects a row as a user does: scrolled into view and clicked.
+void click_row(QTreeView* tree, const QString& path_code);
+QString selected_code(const QTreeView* tree); // empty when no row is selected
+QPushButton* find_button(const QWidget* parent, const QString& text);
+
+// An editor over data.js in a fresh folder, with boxes recorded, its window shown and active.
+class EditorTest : public ::testing::Test {
+protected:
+    void start(const std::string& file);
+    // Shows the structure page, as a user's click on its tab does.
+    void open_structure_page();
+    void press(const QString& button_text);
+
+    WorkDir dir;
+    BoxRecorder boxes;
+    QWidget root;
+    std::unique_ptr<ui::DashboardGUI> gui;
+};
+
 } // namespace orbelin::test
+
+// Readable QStrings and QStringLists in failure messages.
+#include <QStringList>
+#include <ostream>
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '[';
+    for (const QString& text : texts)
+        *out << '"' << text.toStdString() << "\" ";
+    *out << ']';
+}
