@@ -12,6 +12,8 @@
 #include <QModelIndex>
 #include <QList>
 
+#include <memory>
+
 class QLineEdit;
 class QStyle;
 class QTabWidget;
@@ -74,7 +76,14 @@ private:
     bool save_or_undo(const Undo& undo);
 
     DataFile data_file_;
-    StructureModel* tree_model_ = nullptr;
+
+    // --- Structure page (manage_page.cpp) ---
+    // The tree's model reads `data`, so it is owned here and goes before `data` does; the
+    // tree, which outlives this object inside the main window, then shows nothing.
+    struct StructureModelDeleter {
+        void operator()(StructureModel* model) const;
+    };
+    std::unique_ptr<StructureModel, StructureModelDeleter> tree_model_;
 };
 
 } // namespace orbelin::ui

@@ -88,8 +88,8 @@ void DashboardGUI::create_manage_widgets()
     main_row->addWidget(tree_frame, 1);
 
     tree = new QTreeView(tree_frame);
-    tree_model_ = new StructureModel(data, tree);
-    tree->setModel(tree_model_);
+    tree_model_.reset(new StructureModel(data));
+    tree->setModel(tree_model_.get());
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,6 +125,11 @@ void DashboardGUI::create_manage_widgets()
                       {QStringLiteral("🔤 A-Z Sorteren"), false, QStringLiteral("#475569"), white},
                       [this] { sort_alphabetically(); });
     column->addStretch(1);
+}
+
+void DashboardGUI::StructureModelDeleter::operator()(StructureModel* model) const
+{
+    delete model; // a view of a deleted model falls back to an empty one
 }
 
 void DashboardGUI::populate_tree()

@@ -104,7 +104,6 @@ PathCode parent_code(const PathCode& code)
 StructureModel::StructureModel(const Dashboard& data, QObject* parent, int id_bits)
     : QAbstractItemModel(parent), data_(data), id_bits_(id_bits)
 {
-    rebuild();
 }
 
 void StructureModel::rebuild()
@@ -129,6 +128,7 @@ void StructureModel::rebuild()
     numbered_ = widths_[0] + widths_[1] + widths_[2] > id_bits_;
     numbered_parents_.clear();
     parent_numbers_.clear();
+    filled_ = true;
     endResetModel();
 }
 
@@ -194,7 +194,7 @@ int StructureModel::child_count(const PathCode& code) const
 
 QModelIndex StructureModel::index_of(const PathCode& code) const
 {
-    if (!locate(data_, code))
+    if (!filled_ || !locate(data_, code))
         return {};
     if (code.level == Level::Group)
         return createIndex(static_cast<int>(code.index[0]), 0, quintptr{0});
@@ -231,7 +231,7 @@ QModelIndex StructureModel::parent(const QModelIndex& child) const
 int StructureModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return clamped(data_.groups().size);
+        return filled_ ? clamped(data_.groups().size) : 0;
     if (parent.column() != 0)
         return 0;
     return child_count(code_of(parent));

@@ -28,7 +28,8 @@ public:
     // only tests pass less, to reach the fallback for data too wide to pack.
     explicit StructureModel(const Dashboard& data, QObject* parent = nullptr, int id_bits = 62);
 
-    // Forgets every row and derives them anew from the data.
+    // Forgets every row and derives them anew from the data. Until it is first called the
+    // model has no rows.
     void rebuild();
 
     // The row of the record at `code`; invalid when the data has no such position.
@@ -55,6 +56,7 @@ private:
 
     const Dashboard& data_;
     int id_bits_;
+    bool filled_ = false;
     // Bits given to the group, category and subcategory position in a packed id.
     std::array<int, 3> widths_{};
     // When the positions do not fit, parents are numbered as they are first asked for.

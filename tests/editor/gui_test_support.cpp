@@ -1,5 +1,15 @@
 #include "gui_test_support.h"
 
+#include "dashboard_gui.h"
+#include "data_file.h"
+#include "json_reader.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +67,98 @@ BoxRecorder::BoxRecorder()
 BoxRecorder::~BoxRecorder()
 {
     ui::set_box_handler({});
+}
+
+std::string data_file_for(const std::string& json)
+{
+    json::ParseResult parsed = json::parse_copy(json);
+    EXPECT_FALSE(parsed.error) << parsed.error->description;
+    return render_data_file(Dashboard(std::move(parsed.doc)));
+}
+
+namespace {
+
+void list_rows(const QAbstractItemModel* model, const QModelIndex& parent, int depth,
+               QStringList& rows)
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex row = model->index(r, 0, parent);
+        rows << QString(depth * 2, QLatin1Char(' ')) + row.data().toString();
+        list_rows(model, row, depth + 1, rows);
+    }
+}
+
+QModelIndex search(const QAbstractItemModel* model, const QModelIndex& parent,
+                   const QString& code)
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex row = model->index(r, 0, parent);
+        if (row.data(ui::PathCodeRole).toString() == code)
+            return row;
+        if (QModelIndex found = search(model, row, code); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList tree_rows(const QTreeView* tree)
+{
+    QStringList rows;
+    list_rows(tree->model(), {}, 0, rows);
+    return rows;
+}
+
+QModelIndex find_row(const QTreeView* tree, const QString& path_code)
+{
+    return search(tree->model(), {}, path_code);
+}
+
+void click_row(QTreeView* tree, const QString& path_code)
+{
+    const QModelIndex row = find_row(tree, path_code);
+    ASSERT_TRUE(row.isValid()) << path_code.toStdString();
+    tree->scrollTo(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    ASSERT_EQ(selected_code(tree), path_code);
+}
+
+QString selected_code(const QTreeView* tree)
+{
+    const QModelIndexList rows = tree->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().data(ui::PathCodeRole).toString();
+}
+
+QPushButton* find_button(const QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>())
+        if (button->accessibleName() == text || button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void EditorTest::start(const std::string& file)
+{
+    dir.write("data.js", file);
+    gui = std::make_unique<ui::DashboardGUI>(&root);
+    root.show();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+}
+
+void EditorTest::open_structure_page()
+{
+    QTabBar* tabs = gui->notebook->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(gui->notebook->currentIndex(), 1);
+}
+
+void EditorTest::press(const QString& button_text)
+{
+    QPushButton* button = find_button(gui->tab_manage, button_text);
+    ASSERT_NE(button, nullptr) << button_text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace orbelin::test

@@ -1,1 +1,519 @@
-// placeholder
+// The structure page driven as a user drives it: clicking rows, pressing the real buttons and
+// answering their boxes, with data.js checked byte for byte after each kind of change.
+#include "dashboard_gui.h"
+#include "gui_test_support.h"
+#include "picker_combo.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orbelin::ui {
+namespace {
+
+using test::data_file_for;
+using test::selected_code;
+using test::tree_rows;
+
+// Written in another layout and framing than the editor's, so that any write shows. A member
+// the editor does not know, a subcategory without "channels", a group without "categories",
+// and two groups named "Beeld".
+const std::string kFixtureJson = R"([
+{"group": "Beeld", "categories": [
+  {"name": "Foto", "subcategories": [
+    {"name": "Cam", "channels": [
+      {"name": "een", "desc": "1", "url": "u1"},
+      {"name": "twee", "desc": "2", "url": "u2", "extra": true},
+      {"name": "drie", "desc": "3", "url": "u3"}]}]},
+  {"name": "Film", "subcategories": [{"name": "Docu"}]}]},
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
+{"group": "Beeld"}
+])";
+const std::string kFixture = "var dashboardData = " + kFixtureJson + "\n";
+
+const QStringList kFixtureRows = {
+    "📂 [Beeld]",
+    "  📁 [Foto]",
+    "    📂 Cam",
+    "      📺 een",
+    "      📺 twee",
+    "      📺 drie",
+    "  📁 [Film]",
+    "    📂 Docu",
+    "📂 [Audio]",
+    "  📁 [Muziek]",
+    "📂 [Beeld]",
+};
+
+using StructurePage = test::EditorTest;
+
+void expect_all_open(const QTreeView* tree, const QModelIndex& parent = {})
+{
+    for (int r = 0; r < tree->model()->rowCount(parent); ++r) {
+        const QModelIndex row = tree->model()->index(r, 0, parent);
+        if (tree->model()->hasChildren(row)) {
+            EXPECT_TRUE(tree->isExpanded(row)) << row.data().toString().toStdString();
+            expect_all_open(tree, row);
+        }
+    }
+}
+
+TEST_F(StructurePage, TreeIsRebuiltOpenAndUnselectedAtEveryVisit)
+{
+    start(kFixture);
+    EXPECT_EQ(gui->tree->model()->rowCount(), 0); // empty until the page is first shown
+
+    open_structure_page();
+    EXPECT_EQ(tree_rows(gui->tree), kFixtureRows);
+    expect_all_open(gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), QString());
+
+    test::click_row(gui->tree, "c_0_0");
+    gui->tree->collapse(test::find_row(gui->tree, "c_0_0"));
+    // A double click on a row runs nothing of the editor: no dialog, no box, no write.
+    QTest::mouseDClick(gui->tree->viewport(), Qt::LeftButton, {},
+                       gui->tree->visualRect(test::find_row(gui->tree, "g_1")).center());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    gui->notebook->setCurrentIndex(0);
+    open_structure_page();
+    EXPECT_EQ(tree_rows(gui->tree), kFixtureRows);
+    expect_all_open(gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), QString());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+}
+
+TEST_F(StructurePage, PageLayoutAndButtonColumn)
+{
+    start(kFixture);
+    open_structure_page();
+    QTreeView* tree = gui->tree;
+    EXPECT_FALSE(tree->isHeaderHidden());
+    EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Structuur van je Dashboard"));
+    EXPECT_EQ(tree->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(tree->model()->columnCount(), 1);
+
+    const QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(),
+              QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"));
+
+    struct Expected {
+        const char* text;
+        bool bold;
+        const char* background;
+        const char* foreground;
+    };
+    const Expected column[] = {
+        {"⬆️ Omhoog", true, "#334155", "#ffffff"},
+        {"⬇️ Omlaag", true, "#334155", "#ffffff"},
+        {"✏️ Bewerken", true, "#f59e0b", "#0f172a"},
+        {"🗑️ Verwijderen", true, "#ef4444", "#ffffff"},
+        {"🔤 A-Z Sorteren", false, "#475569", "#ffffff"},
+    };
+    const QList<QFrame*> frames = gui->tab_manage->findChildren<QFrame*>();
+    QList<int> separator_tops;
+    for (QFrame* frame : frames)
+        if (frame->frameShape() == QFrame::HLine)
+            separator_tops << frame->mapTo(gui->tab_manage, QPoint(0, 0)).y();
+    ASSERT_EQ(separator_tops.size(), 2);
+    std::sort(separator_tops.begin(), separator_tops.end());
+
+    QList<int> tops;
+    for (const Expected& expected : column) {
+        SCOPED_TRACE(expected.text);
+        QPushButton* button = test::find_button(gui->tab_manage, QString::fromUtf8(expected.text));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->font().family(), QStringLiteral("Helvetica"));
+        EXPECT_EQ(button->font().pointSize(), 9);
+        EXPECT_EQ(button->font().bold(), expected.bold);
+        EXPECT_TRUE(button->styleSheet().contains(QLatin1String(expected.background)));
+        EXPECT_TRUE(button->styleSheet().contains(QLatin1String(expected.foreground)));
+        EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_GE(button->width(), 14 * QFontMetrics(button->font()).averageCharWidth());
+        // The column stands right of the tree.
+        EXPECT_GT(button->mapTo(gui->tab_manage, QPoint(0, 0)).x(),
+                  tree->mapTo(gui->tab_manage, QPoint(tree->width(), 0)).x());
+        tops << button->mapTo(gui->tab_manage, QPoint(0, 0)).y();
+    }
+    // Top to bottom: two move buttons, a separator, edit and delete, a separator, sort.
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    EXPECT_LT(tops[1], separator_tops[0]);
+    EXPECT_LT(separator_tops[0], tops[2]);
+    EXPECT_LT(tops[3], separator_tops[1]);
+    EXPECT_LT(separator_tops[1], tops[4]);
+}
+
+struct MoveCase {
+    const char* name;
+    const char* selected;
+    const char* button;
+    int presses;
+    std::string expected_json;
+    const char* selected_after; // "" when no row is selected
+};
+
+class Moving : public StructurePage, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(Moving, ExchangesWithTheNeighbourWritesAndReselects)
+{
+    const MoveCase& c = GetParam();
+    start(kFixture);
+    open_structure_page();
+    test::click_row(gui->tree, c.selected);
+    for (int i = 0; i < c.presses; ++i)
+        press(QString::fromUtf8(c.button));
+
+    EXPECT_EQ(dir.read("data.js"), data_file_for(c.expected_json));
+    EXPECT_EQ(selected_code(gui->tree), QString::fromLatin1(c.selected_after));
+    EXPECT_TRUE(boxes.boxes.empty());
+    expect_all_open(gui->tree);
+}
+
+const std::string kAudioFirst = R"([
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
+{"group": "Beeld", "categories": [
+  {"name": "Foto", "subcategories": [
+    {"name": "Cam", "channels": [
+      {"name": "een", "desc": "1", "url": "u1"},
+      {"name": "twee", "desc": "2", "url": "u2", "extra": true},
+      {"name": "drie", "desc": "3", "url": "u3"}]}]},
+  {"name": "Film", "subcategories": [{"name": "Docu"}]}]},
+{"group": "Beeld"}
+])";
+
+std::string with_channels(const std::string& channels)
+{
+    return R"([
+{"group": "Beeld", "categories": [
+  {"name": "Foto", "subcategories": [
+    {"name": "Cam", "channels": [)" + channels + R"(]}]},
+  {"name": "Film", "subcategories": [{"name": "Docu"}]}]},
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
+{"group": "Beeld"}
+])";
+}
+
+const char* const kEen = R"({"name": "een", "desc": "1", "url": "u1"})";
+const char* const kTwee = R"({"name": "twee", "desc": "2", "url": "u2", "extra": true})";
+const char* const kDrie = R"({"name": "drie", "desc": "3", "url": "u3"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    StructurePage, Moving,
+    ::testing::Values(
+        MoveCase{"SecondChannelUp", "ch_0_0_0_1", "⬆️ Omhoog", 1,
+                 with_channels(std::string(kTwee) + "," + kEen + "," + kDrie), "ch_0_0_0_0"},
+        MoveCase{"FirstChannelDownTwice", "ch_0_0_0_0", "⬇️ Omlaag", 2,
+                 with_channels(std::string(kTwee) + "," + kDrie + "," + kEen), "ch_0_0_0_2"},
+        MoveCase{"GroupDownWithEverythingBelowIt", "g_0", "⬇️ Omlaag", 1, kAudioFirst, "g_1"},
+        // At a list's end nothing moves, but the file takes the editor's form all the same.
+        MoveCase{"FirstCategoryOfSecondGroupUp", "c_1_0", "⬆️ Omhoog", 1, kFixtureJson, ""},
+        MoveCase{"LastChannelDown", "ch_0_0_0_2", "⬇️ Omlaag", 1, kFixtureJson, ""},
+        MoveCase{"LastGroupDownThenNothingSelected", "g_2", "⬇️ Omlaag", 2, kFixtureJson, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StructurePage, MovingWithNothingSelectedDoesNothingAtAll)
+{
+    start(kFixture);
+    open_structure_page();
+    press("⬆️ Omhoog");
+    press("⬇️ Omlaag");
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(tree_rows(gui->tree), kFixtureRows);
+}
+
+TEST_F(StructurePage, MovedRowIsCurrentAndInViewWithoutTakingTheFocus)
+{
+    std::string channels;
+    for (int i = 0; i < 300; ++i)
+        channels += std::string(i ? "," : "") + R"({"name": "k)" + std::to_string(i)
+                    + R"(", "desc": "", "url": "u"})";
+    start(data_file_for(R"([{"group": "G", "categories": [{"name": "C", "subcategories": [
+        {"name": "S", "channels": [)" + channels + "]}]}]}]"));
+    open_structure_page();
+    test::click_row(gui->tree, "ch_0_0_0_299");
+    gui->tree->scrollToTop();
+
+    press("⬆️ Omhoog");
+    const QModelIndex moved = test::find_row(gui->tree, "ch_0_0_0_298");
+    EXPECT_EQ(moved.data().toString(), QStringLiteral("📺 k299"));
+    EXPECT_EQ(selected_code(gui->tree), QStringLiteral("ch_0_0_0_298"));
+    EXPECT_EQ(gui->tree->currentIndex(), moved);
+    EXPECT_TRUE(gui->tree->viewport()->rect().contains(gui->tree->visualRect(moved)));
+    EXPECT_GT(gui->tree->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), test::find_button(gui->tab_manage, "⬆️ Omhoog"));
+}
+
+// Case, accents, digits, a leading space, the empty name and namesakes; lists that are absent
+// stay absent; members keep their order.
+TEST_F(StructurePage, SortingOrdersEveryLevelByLowerCasedCodePoints)
+{
+    start(data_file_for(R"([
+{"group": "Zebra", "categories": [
+  {"name": "b", "subcategories": [
+    {"name": "s2", "channels": [
+      {"name": "Kanaal", "desc": "eerste", "url": "1"},
+      {"name": "abc", "desc": "", "url": "2"},
+      {"name": "Kanaal", "desc": "tweede", "url": "3"},
+      {"name": "ABC", "desc": "", "url": "4"}]},
+    {"name": "S1"}]},
+  {"name": "A"}]},
+{"group": "éclair"},
+{"group": "apple", "x": 1, "categories": []},
+{"group": "9y"},
+{"group": "10x"},
+{"group": " spatie"},
+{"group": ""},
+{"group": "Banana"}
+])"));
+    const QStringList picker_before = gui->group_cb->list();
+    open_structure_page();
+
+    press("🔤 A-Z Sorteren"); // answered no
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Question);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("A-Z Sorteren"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Wil je ALLE categorie\u00ebn en kanalen alfabetisch sorteren?"));
+    const std::string unsorted = dir.read("data.js");
+
+    QStringList rows_at_info;
+    QString selected_at_info = "none yet";
+    boxes.on_box = [&](const ShownBox& box) {
+        if (box.kind == BoxKind::Information) {
+            rows_at_info = tree_rows(gui->tree);
+            selected_at_info = selected_code(gui->tree);
+        }
+    };
+    test::click_row(gui->tree, "g_0");
+    boxes.answers = {true};
+    press("🔤 A-Z Sorteren");
+
+    EXPECT_EQ(dir.read("data.js"), data_file_for(R"([
+{"group": ""},
+{"group": " spatie"},
+{"group": "10x"},
+{"group": "9y"},
+{"group": "apple", "x": 1, "categories": []},
+{"group": "Banana"},
+{"group": "Zebra", "categories": [
+  {"name": "A"},
+  {"name": "b", "subcategories": [
+    {"name": "S1"},
+    {"name": "s2", "channels": [
+      {"name": "abc", "desc": "", "url": "2"},
+      {"name": "ABC", "desc": "", "url": "4"},
+      {"name": "Kanaal", "desc": "eerste", "url": "1"},
+      {"name": "Kanaal", "desc": "tweede", "url": "3"}]}]}]},
+{"group": "éclair"}
+])"));
+    EXPECT_NE(unsorted, dir.read("data.js"));
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].kind, BoxKind::Information);
+    EXPECT_EQ(boxes.boxes[2].title, QStringLiteral("Gereed"));
+    EXPECT_EQ(boxes.boxes[2].text, QStringLiteral("Alles is alfabetisch gesorteerd!"));
+    EXPECT_EQ(rows_at_info, tree_rows(gui->tree));
+    EXPECT_EQ(rows_at_info.value(0), QStringLiteral("📂 []"));
+    EXPECT_EQ(selected_at_info, QString());
+    EXPECT_EQ(gui->group_cb->list(), picker_before); // refreshed only by add, rename, delete
+}
+
+TEST_F(StructurePage, SortingRefusesANameThatIsNotAText)
+{
+    const std::string file = data_file_for(R"([{"group": "b"}, {"group": 5}, {"group": "a"}])");
+    start(file);
+    open_structure_page();
+    boxes.answers = {true};
+    press("🔤 A-Z Sorteren");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Warning);
+    EXPECT_EQ(dir.read("data.js"), file);
+    EXPECT_EQ(tree_rows(gui->tree), QStringList({"📂 [b]", "📂 []", "📂 [a]"}));
+}
+
+struct DeleteCase {
+    const char* name;
+    const char* selected;
+    const char* question;
+    std::string expected_json;
+};
+
+class Deleting : public StructurePage, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(Deleting, AsksWithTheRowTextAndRemovesTheRecordAtItsPosition)
+{
+    const DeleteCase& c = GetParam();
+    start(kFixture);
+    open_structure_page();
+    test::click_row(gui->tree, c.selected);
+    boxes.answers = {true};
+    press("🗑️ Verwijderen");
+
+    ASSERT_EQ(boxes.boxes.size(), 1u); // the question, and no message after
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Question);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Verwijderen bevestigen"));
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.question));
+    EXPECT_EQ(dir.read("data.js"), data_file_for(c.expected_json));
+    EXPECT_EQ(selected_code(gui->tree), QString());
+
+    QStringList groups;
+    for (const char* name : {"Beeld", "Audio", "Beeld"})
+        groups << name;
+    if (std::string(c.selected) == "g_2")
+        groups.removeLast();
+    EXPECT_EQ(gui->group_cb->list(), groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StructurePage, Deleting,
+    ::testing::Values(
+        // The second of two groups named "Beeld": found by position, not by name.
+        DeleteCase{"SecondNamesakeGroup", "g_2",
+                   "Weet je zeker dat je '📂 [Beeld]' wilt verwijderen?", R"([
+{"group": "Beeld", "categories": [
+  {"name": "Foto", "subcategories": [
+    {"name": "Cam", "channels": [
+      {"name": "een", "desc": "1", "url": "u1"},
+      {"name": "twee", "desc": "2", "url": "u2", "extra": true},
+      {"name": "drie", "desc": "3", "url": "u3"}]}]},
+  {"name": "Film", "subcategories": [{"name": "Docu"}]}]},
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]}
+])"},
+        DeleteCase{"CategoryWithEverythingBelowIt", "c_0_0",
+                   "Weet je zeker dat je '📁 [Foto]' wilt verwijderen?", R"([
+{"group": "Beeld", "categories": [
+  {"name": "Film", "subcategories": [{"name": "Docu"}]}]},
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
+{"group": "Beeld"}
+])"},
+        DeleteCase{"OnlySubcategoryLeavesAnEmptyList", "s_0_1_0",
+                   "Weet je zeker dat je '📂 Docu' wilt verwijderen?",
+                   R"([
+{"group": "Beeld", "categories": [
+  {"name": "Foto", "subcategories": [
+    {"name": "Cam", "channels": [
+      {"name": "een", "desc": "1", "url": "u1"},
+      {"name": "twee", "desc": "2", "url": "u2", "extra": true},
+      {"name": "drie", "desc": "3", "url": "u3"}]}]},
+  {"name": "Film", "subcategories": []}]},
+{"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
+{"group": "Beeld"}
+])"},
+        DeleteCase{"Channel", "ch_0_0_0_1", "Weet je zeker dat je '📺 twee' wilt verwijderen?",
+                   with_channels(std::string(kEen) + "," + kDrie)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StructurePage, DeletingWarnsWithoutSelectionAndKeepsAllOnNo)
+{
+    start(kFixture);
+    open_structure_page();
+    press("🗑️ Verwijderen");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Selectiefout"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Selecteer eerst een item uit de lijst!"));
+
+    test::click_row(gui->tree, "g_0");
+    press("🗑️ Verwijderen"); // answered no
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Question);
+    EXPECT_EQ(selected_code(gui->tree), QStringLiteral("g_0"));
+    EXPECT_EQ(tree_rows(gui->tree), kFixtureRows);
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+}
+
+TEST_F(StructurePage, DeletingTheLastGroupWritesAnEmptyArray)
+{
+    start(kFixture);
+    open_structure_page();
+    for (int i = 0; i < 3; ++i) {
+        test::click_row(gui->tree, "g_0");
+        boxes.answers = {true};
+        press("🗑️ Verwijderen");
+    }
+    EXPECT_EQ(dir.read("data.js"), "const dashboardData = [];\n");
+    EXPECT_EQ(gui->tree->model()->rowCount(), 0);
+    EXPECT_TRUE(gui->group_cb->list().isEmpty());
+}
+
+// List elements that are not records, and a name that is not a text, show as rows with an
+// empty name; moving and deleting reach them by position like any other row.
+TEST_F(StructurePage, RowsOfDataOfAnotherFormMoveAndDelete)
+{
+    start(data_file_for(R"([{"group": "G", "categories": [{"name": 1}, 7, {"name": "C"}]}])"));
+    open_structure_page();
+    EXPECT_EQ(tree_rows(gui->tree), QStringList({"📂 [G]", "  📁 []", "  📁 []", "  📁 [C]"}));
+
+    test::click_row(gui->tree, "c_0_1");
+    press("⬆️ Omhoog");
+    EXPECT_EQ(dir.read("data.js"),
+              data_file_for(R"([{"group": "G", "categories": [7, {"name": 1}, {"name": "C"}]}])"));
+    EXPECT_EQ(selected_code(gui->tree), QStringLiteral("c_0_0"));
+
+    boxes.answers = {true};
+    press("🗑️ Verwijderen");
+    EXPECT_EQ(dir.read("data.js"),
+              data_file_for(R"([{"group": "G", "categories": [{"name": 1}, {"name": "C"}]}])"));
+    EXPECT_EQ(tree_rows(gui->tree), QStringList({"📂 [G]", "  📁 []", "  📁 [C]"}));
+}
+
+// A write that fails (data.js has become a folder): the error box, the change taken back in
+// memory, the tree matching it, and none of the steps after the write.
+struct FailedStep {
+    const char* name;
+    const char* selected; // "" for none
+    const char* button;
+};
+
+class FailedWrite : public StructurePage, public ::testing::WithParamInterface<FailedStep> {};
+
+TEST_P(FailedWrite, TakesTheChangeBackAndStops)
+{
+    start(kFixture);
+    open_structure_page();
+    const QStringList picker_before = gui->group_cb->list();
+    std::filesystem::remove(dir.path("data.js"));
+    std::filesystem::create_directory(dir.path("data.js"));
+
+    if (*GetParam().selected)
+        test::click_row(gui->tree, GetParam().selected);
+    boxes.answers = {true};
+    press(QString::fromUtf8(GetParam().button));
+
+    bool error_shown = false;
+    for (const ShownBox& box : boxes.boxes) {
+        EXPECT_NE(box.kind, BoxKind::Information) << box.text.toStdString();
+        error_shown |= box.kind == BoxKind::Error;
+    }
+    EXPECT_TRUE(error_shown);
+    EXPECT_EQ(tree_rows(gui->tree), kFixtureRows);
+    EXPECT_EQ(selected_code(gui->tree), QString());
+    EXPECT_EQ(gui->group_cb->list(), picker_before);
+
+    // Memory holds the data as before: the next write, once it can be done, shows it.
+    std::filesystem::remove(dir.path("data.js"));
+    test::click_row(gui->tree, "g_2");
+    press("⬇️ Omlaag");
+    EXPECT_EQ(dir.read("data.js"), data_file_for(kFixtureJson));
+}
+
+INSTANTIATE_TEST_SUITE_P(StructurePage, FailedWrite,
+                         ::testing::Values(FailedStep{"Move", "ch_0_0_0_1", "⬆️ Omhoog"},
+                                           FailedStep{"Sort", "", "🔤 A-Z Sorteren"},
+                                           FailedStep{"Delete", "g_0", "🗑️ Verwijderen"}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace orbelin::ui

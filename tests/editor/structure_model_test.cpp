@@ -82,6 +82,8 @@ TEST(StructureModel, RowTextsAndPathCodesFollowTheDataInBothIdSchemes)
     for (int id_bits : {62, 2}) {
         SCOPED_TRACE(id_bits);
         StructureModel model(data, nullptr, id_bits);
+        EXPECT_EQ(model.rowCount(), 0); // no rows before the first rebuild
+        model.rebuild();
         EXPECT_EQ(rows_of(model), kOddlyShapedRows);
 
         // Finding a row from its code is the inverse of reading the code off the row.
@@ -141,6 +143,7 @@ TEST(StructureModel, HeadingFlagsAndEmptyData)
 
     const Dashboard data = dashboard_from(kOddlyShaped);
     StructureModel full(data);
+    full.rebuild();
     const QModelIndex channel = full.index_of(*parse_path_code("ch_0_0_0_0"));
     const QModelIndex subcategory = full.index_of(*parse_path_code("s_0_0_0"));
     EXPECT_EQ(full.flags(channel),
@@ -168,6 +171,7 @@ TEST(StructureModel, HashesOfOpenRowsDoNotCollide)
     text += "]";
     const Dashboard data = dashboard_from(text);
     StructureModel model(data);
+    model.rebuild();
 
     QSet<size_t> hashes;
     int open_rows = 0;
