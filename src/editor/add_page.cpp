@@ -67,14 +67,17 @@ void set_width_in_chars(QLineEdit* entry, int chars)
 
 void set_width_in_chars(PickerComboBox* picker, int chars)
 {
+    // What the style puts around the edit field: frame, arrow button, margins.
     QStyleOptionComboBox option;
     option.initFrom(picker);
     option.editable = true;
+    option.rect = QRect(0, 0, 1000, picker->sizeHint().height());
+    const QRect field = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, picker);
+    const int around = option.rect.width() - field.width();
     const QFontMetrics metrics(picker->font());
-    const QSize text(metrics.averageCharWidth() * chars + line_edit_margins(picker->lineEdit()),
-                     metrics.height());
-    picker->setFixedWidth(
-        picker->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, picker).width());
+    picker->setFixedWidth(metrics.averageCharWidth() * chars
+                          + line_edit_margins(picker->lineEdit()) + around);
 }
 
 QLabel* add_label(QGridLayout* grid, QWidget* page, const QString& text, int row)

@@ -1,1 +1,349 @@
-// placeholder
+// The main window: start-up with and without a usable data.js, the header, the notebook and
+// its tabs, the look of the add form, and the real message boxes behind the box seam.
+#include "dashboard_gui.h"
+#include "gui_test_support.h"
+#include "message_boxes.h"
+#include "picker_combo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orbelin::ui {
+namespace {
+
+using test::BoxRecorder;
+using test::WorkDir;
+
+// What Qt shows for a text with mnemonic markers: "&&" as "&", a single "&" not at all.
+QString shown(const QString& text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        result += text[i];
+    }
+    return result;
+}
+
+bool has_colour(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})
+                > 60)
+                return true;
+        }
+    return false;
+}
+
+bool has_pixel(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+QLabel* header_of(QWidget& root)
+{
+    for (QLabel* label : root.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == "Orbelin")
+            return label;
+    return nullptr;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void start()
+    {
+        gui = std::make_unique<DashboardGUI>(&root);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    }
+
+    WorkDir dir;
+    BoxRecorder boxes;
+    QWidget root;
+    std::unique_ptr<DashboardGUI> gui;
+};
+
+// Without data.js: no box, nothing written, a fixed 680 x 700 window titled "Orbelin", the
+// header across the top, the notebook 10 pixels in, opened on the add page.
+TEST_F(MainWindow, OpensWithoutDataFile)
+{
+    start();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(dir.exists("data.js"));
+    EXPECT_TRUE(gui->group_cb->list().isEmpty());
+
+    EXPECT_EQ(root.windowTitle(), "Orbelin");
+    EXPECT_EQ(root.size(), QSize(680, 700));
+    EXPECT_EQ(root.minimumSize(), QSize(680, 700));
+    EXPECT_EQ(root.maximumSize(), QSize(680, 700));
+
+    QLabel* header = header_of(root);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->font().family(), "Helvetica");
+    EXPECT_TRUE(QFontInfo(header->font()).family().startsWith("Nimbus Sans"))
+        << QFontInfo(header->font()).family().toStdString();
+    EXPECT_EQ(header->font().pointSize(), 16);
+    EXPECT_TRUE(header->font().bold());
+    EXPECT_EQ(header->geometry(),
+              QRect(0, 0, 680, QFontMetrics(header->font()).height() + 2 * 12));
+    const QImage header_image = header->grab().toImage();
+    EXPECT_EQ(header_image.pixelColor(1, 1), QColor("#1e293b"));
+    EXPECT_TRUE(has_pixel(header_image, QColor("#38bdf8"))) << "the text colour";
+
+    EXPECT_EQ(gui->notebook->geometry(),
+              QRect(10, header->geometry().bottom() + 1 + 10, 660,
+                    700 - header->height() - 2 * 10));
+    EXPECT_EQ(gui->notebook->currentIndex(), 0);
+    EXPECT_EQ(gui->notebook->widget(0), gui->tab_add);
+    EXPECT_EQ(gui->notebook->widget(1), gui->tab_manage);
+    EXPECT_EQ(shown(gui->notebook->tabText(0)), " ➕ Kanaal Toevoegen ");
+    EXPECT_EQ(shown(gui->notebook->tabText(1)), " ⚙️ Beheren & Rangschikken ");
+}
+
+// U+2699 U+FE0F: the default text family has a plain gear, which Qt would take.
+TEST_F(MainWindow, GearOfTheStructureTabIsDrawnInColour)
+{
+    start();
+    QTabBar* tabs = gui->notebook->tabBar();
+    const QImage image = tabs->grab().toImage();
+    const QRect tab = tabs->tabRect(1);
+    // The symbol stands in the first third of the tab, after a space.
+    EXPECT_TRUE(has_colour(image, QRect(tab.topLeft(), QSize(tab.width() / 3, tab.height()))));
+    EXPECT_NE(QFontInfo(QApplication::font()).family(), "Noto Color Emoji")
+        << "the emoji family must never become the text family";
+}
+
+// The form's grid: labels against the left, pickers and entries centred in the second column,
+// widths in average characters, separator and add button across both columns, all of it at
+// its natural size in the top left corner of the page.
+TEST_F(MainWindow, AddFormLayout)
+{
+    start();
+    const struct {
+        QString label;
+        QWidget* field;
+        int chars;
+    } rows[] = {
+        {"1. Hoofdgroep (bijv. Beeld, Muziek):", gui->group_cb, 32},
+        {"2. Categorie (bijv. Fotografie, Reacties):", gui->cat_cb, 32},
+        {"3. Subcategorie (bijv. Vocal Coaches):", gui->sub_cb, 32},
+        {"Kanaal Naam:", gui->name_entry, 35},
+        {"Omschrijving:", gui->desc_entry, 35},
+        {"YouTube URL:", gui->url_entry, 35},
+    };
+    QList<QLabel*> labels = gui->tab_add->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 6);
+    int column_1_left = 0;
+    int column_1_right = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label.toStdString());
+        auto found = std::find_if(labels.begin(), labels.end(),
+                                  [&](QLabel* l) { return l->text() == row.label; });
+        ASSERT_NE(found, labels.end());
+        QLabel* label = *found;
+        EXPECT_EQ(label->buddy(), row.field);
+        EXPECT_EQ(row.field->accessibleName(), row.label);
+        EXPECT_EQ(label->x(), 10 + 10) << "page padding, then the shared padding";
+        EXPECT_EQ(label->geometry().center().y(), row.field->geometry().center().y());
+
+        // The text area holds the given number of average characters (a line edit keeps 2
+        // pixels on each side of its text), and not one more.
+        auto* picker = qobject_cast<PickerComboBox*>(row.field);
+        QLineEdit* edit = picker ? picker->lineEdit() : static_cast<QLineEdit*>(row.field);
+        const int text_area = edit->contentsRect().width() - 4;
+        const int wanted = QFontMetrics(row.field->font()).averageCharWidth() * row.chars;
+        EXPECT_GE(text_area, wanted);
+        EXPECT_LT(text_area, wanted + QFontMetrics(row.field->font()).averageCharWidth());
+
+        // The widest widget of the second column sets its width; the others stand centred.
+        column_1_left = column_1_left ? std::min(column_1_left, row.field->x()) : row.field->x();
+        column_1_right = std::max(column_1_right, row.field->geometry().right());
+    }
+    for (const auto& row : rows) {
+        const int left_gap = row.field->x() - column_1_left;
+        const int right_gap = column_1_right - row.field->geometry().right();
+        EXPECT_LE(std::abs(left_gap - right_gap), 1) << row.label.toStdString();
+    }
+
+    auto* button = gui->tab_add->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    QFrame* line = nullptr;
+    for (QFrame* frame : gui->tab_add->findChildren<QFrame*>())
+        if (frame->frameShape() == QFrame::HLine)
+            line = frame;
+    ASSERT_NE(line, nullptr);
+    const int grid_right = column_1_right + 10;
+    EXPECT_EQ(line->x(), 10);
+    EXPECT_EQ(line->geometry().right(), grid_right);
+    EXPECT_EQ(line->y() - 10, gui->sub_cb->geometry().bottom() + 1 + 6);
+    EXPECT_EQ(button->x(), 10);
+    EXPECT_EQ(button->geometry().right(), grid_right);
+    EXPECT_EQ(button->y() - 15, gui->url_entry->geometry().bottom() + 1 + 6);
+    EXPECT_LT(grid_right, gui->tab_add->width() - 10 - 1) << "the grid keeps its natural width";
+
+    EXPECT_EQ(shown(button->text()), "➕ Kanaal Toevoegen & Opslaan");
+    EXPECT_EQ(button->accessibleName(), "➕ Kanaal Toevoegen & Opslaan");
+    EXPECT_EQ(button->font().family(), "Helvetica");
+    EXPECT_EQ(button->font().pointSize(), 10);
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button->height(), QFontMetrics(button->font()).height() + 2 * 8 + 2 * 2)
+        << "8 pixels above and below the text inside a 2 pixel border";
+    const QImage image = button->grab().toImage();
+    EXPECT_EQ(image.pixelColor(4, button->height() / 2), QColor("#38bdf8"));
+    EXPECT_TRUE(has_pixel(image, QColor("#0f172a"))) << "the text colour";
+}
+
+// The load error boxes come while the window has its title and size but no content yet;
+// afterwards the window is built on empty data and the file is left as it was.
+TEST_F(MainWindow, LoadErrorBoxComesBeforeTheContent)
+{
+    const struct {
+        const char* file;
+        const char* title;
+        const char* text_start;
+    } cases[] = {
+        {"const dashboardData = {};\n", "Fout",
+         "Geen geldige data-array [...] gevonden in data.js"},
+        {"const dashboardData = [\n  {\"group\": \"A\",}\n];\n", "Fout in data.js",
+         "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        dir.write("data.js", c.file);
+        boxes.boxes.clear();
+        bool seen = false;
+        QWidget window;
+        boxes.on_box = [&](const ShownBox& box) {
+            seen = true;
+            EXPECT_EQ(box.kind, BoxKind::Error);
+            EXPECT_EQ(box.parent, &window);
+            EXPECT_EQ(window.windowTitle(), "Orbelin");
+            EXPECT_EQ(window.size(), QSize(680, 700));
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
+        };
+        auto editor = std::make_unique<DashboardGUI>(&window);
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, c.title);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(c.text_start))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_NE(header_of(window), nullptr);
+        EXPECT_TRUE(editor->group_cb->list().isEmpty());
+        EXPECT_EQ(dir.read("data.js"), c.file);
+        boxes.on_box = nullptr;
+    }
+}
+
+// The tree is built when the structure page is selected, so a channel added on the add page
+// shows there at the next switch.
+TEST_F(MainWindow, StructurePageIsRebuiltWhenSelected)
+{
+    dir.write("data.js", R"(const dashboardData = [{"group": "A", "categories": []}];)");
+    start();
+    QTabBar* tabs = gui->notebook->tabBar();
+    EXPECT_EQ(gui->tree->model()->rowCount(), 0) << "empty until first selected";
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(gui->notebook->currentIndex(), 1);
+    EXPECT_EQ(gui->tree->model()->rowCount(), 1);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    gui->group_cb->set_text("B");
+    gui->cat_cb->set_text("C");
+    gui->sub_cb->set_text("S");
+    gui->name_entry->setText("N");
+    gui->url_entry->setText("u");
+    QTest::mouseClick(gui->tab_add->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(gui->tree->model()->rowCount(), 2);
+}
+
+// What a real message box showed.
+struct RealBox {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+    QStringList buttons;
+    QWidget* parent = nullptr;
+};
+
+// Outside tests the seam shows Qt's standard boxes: the icon of their kind, the window they
+// belong to, and Dutch buttons.
+TEST(RealMessageBoxes, AreQtBoxesOfTheirKindWithDutchButtons)
+{
+    QWidget window;
+    window.show();
+    struct Case {
+        BoxKind kind;
+        QMessageBox::Icon icon;
+        QString press;
+        QStringList buttons;
+        bool answer;
+    };
+    const Case cases[] = {
+        {BoxKind::Error, QMessageBox::Critical, "OK", {"OK"}, false},
+        {BoxKind::Warning, QMessageBox::Warning, "OK", {"OK"}, false},
+        {BoxKind::Information, QMessageBox::Information, "OK", {"OK"}, false},
+        {BoxKind::Question, QMessageBox::Question, "Ja", {"Ja", "Nee"}, true},
+        {BoxKind::Question, QMessageBox::Question, "Nee", {"Ja", "Nee"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press.toStdString());
+        RealBox seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen.icon = box->icon();
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.parent = box->parentWidget();
+            QAbstractButton* press = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                seen.buttons << shown(button->text());
+                if (shown(button->text()) == c.press)
+                    press = button;
+            }
+            ASSERT_NE(press, nullptr);
+            press->click();
+        });
+        bool answer = false;
+        switch (c.kind) {
+        case BoxKind::Error: show_error(&window, "Titel", "Tekst"); break;
+        case BoxKind::Warning: show_warning(&window, "Titel", "Tekst"); break;
+        case BoxKind::Information: show_information(&window, "Titel", "Tekst"); break;
+        case BoxKind::Question: answer = ask_yes_no(&window, "Titel", "Tekst"); break;
+        }
+        EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.title, "Titel");
+        EXPECT_EQ(seen.text, "Tekst");
+        EXPECT_EQ(seen.parent, &window);
+        seen.buttons.sort();
+        EXPECT_EQ(seen.buttons, c.buttons);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+} // namespace
+} // namespace orbelin::ui
