@@ -9,7 +9,7 @@ packages=(
   fonts-urw-base35 fonts-noto-color-emoji
 )
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev xvfb xauth x11-utils x11-apps xdotool imagemagick)
+  packages+=(libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick)
 fi
 
 missing=()
