@@ -176,8 +176,10 @@ void list_children(const QAbstractItemModel* model, const QModelIndex& item,
     const qsizetype first = rows.size();
     for (int i = 0; i < count; ++i)
         rows.append(model->index(i, 0, item));
-    for (int i = 0; i < count; ++i)
-        list_children(model, rows[first + i], rows);
+    for (int i = 0; i < count; ++i) {
+        const QModelIndex child = rows[first + i]; // a copy: appending may move the list
+        list_children(model, child, rows);
+    }
 }
 
 } // namespace

@@ -92,6 +92,23 @@ TEST_F(StructurePage, TreeIsRebuiltOpenAndUnselectedAtEveryVisit)
     EXPECT_EQ(dir.read("data.js"), kFixture);
 }
 
+TEST_F(StructurePage, ListingAllRowsGivesChildrenBeforeTheirOwnListings)
+{
+    start(kFixture);
+    open_structure_page();
+    auto codes = [&](const QModelIndex& item) {
+        QStringList listed;
+        for (const QModelIndex& row : gui->get_all_tree_children(gui->tree, item))
+            listed << row.data(PathCodeRole).toString();
+        return listed.join(' ');
+    };
+    EXPECT_EQ(codes({}), "g_0 g_1 g_2 c_0_0 c_0_1 s_0_0_0 ch_0_0_0_0 ch_0_0_0_1 ch_0_0_0_2 "
+                         "s_0_1_0 c_1_0");
+    EXPECT_EQ(codes(test::find_row(gui->tree, "c_0_0")),
+              "s_0_0_0 ch_0_0_0_0 ch_0_0_0_1 ch_0_0_0_2");
+    EXPECT_EQ(codes(test::find_row(gui->tree, "g_2")), "");
+}
+
 TEST_F(StructurePage, PageLayoutAndButtonColumn)
 {
     start(kFixture);
