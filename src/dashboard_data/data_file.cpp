@@ -82,16 +82,22 @@ std::string absolute(const std::string& path)
 
 } // namespace
 
+void render_data_file(const Dashboard& data, json::TextBuffer& out)
+{
+    out.clear();
+    // The file read is the best guess of the size: a big file is then built without regrowth.
+    const std::size_t read = data.doc().source().size();
+    out.reserve(read + read / 8 + 64);
+    out.append("const dashboardData = ");
+    json::write(data.doc().root, out, 0);
+    out.append(";\n");
+}
+
 std::string render_data_file(const Dashboard& data)
 {
-    // The file read is the best guess of the size, so that a big file is built without regrowth.
-    const std::size_t read = data.doc().source().size();
-    std::string out;
-    out.reserve(read + read / 8 + 64);
-    out += "const dashboardData = ";
-    json::write(data.doc().root, out, 0);
-    out += ";\n";
-    return out;
+    json::TextBuffer text;
+    render_data_file(data, text);
+    return std::string(text.view());
 }
 
 LoadResult read_data_file(const std::string& path)
@@ -122,7 +128,8 @@ SaveResult DataFile::save(const Dashboard& data)
 {
     SaveResult result;
     // Built whole before the file is touched.
-    const std::string text = render_data_file(data);
+    render_data_file(data, text_);
+    const std::string_view text = text_.view();
 
     struct stat st;
     const bool exists = ::stat(path_.c_str(), &st) == 0;

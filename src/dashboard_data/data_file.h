@@ -3,6 +3,7 @@
 
 #include "dashboard.h"
 #include "file_stamp.h"
+#include "json_writer.h"
 #include "message.h"
 #include "safe_write.h"
 
@@ -17,6 +18,8 @@ inline constexpr std::string_view FILENAME = "data.js";
 
 // The whole text of the file for `data`: "const dashboardData = ", the JSON array, ";\n".
 std::string render_data_file(const Dashboard& data);
+// The same, built into `out` (cleared first), whose memory is reused from save to save.
+void render_data_file(const Dashboard& data, json::TextBuffer& out);
 
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
@@ -53,6 +56,7 @@ public:
 private:
     std::string path_;
     WriteBytes write_;
+    json::TextBuffer text_; // the file's text as last built; kept for the next save
     // A file that existed but could not be used is kept as a backup before the first save.
     bool keep_before_save_ = false;
     // The file as last read or written (nullopt: there was none); unknown before the first

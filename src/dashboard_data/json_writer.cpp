@@ -2,30 +2,111 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace orbelin::json {
+
+void TextBuffer::append(std::string_view text)
+{
+    char* base = make_room(size_, text.size());
+    if (!text.empty())
+        std::memcpy(base + size_, text.data(), text.size());
+    size_ += text.size();
+}
+
+char* TextBuffer::make_room(std::size_t used, std::size_t n)
+{
+    if (used + n > capacity_) {
+        std::size_t wanted = std::max(used + n, capacity_ * 2);
+        std::unique_ptr<char[]> fresh(new char[wanted]); // not zero-filled: every byte is written first
+        if (used)
+            std::memcpy(fresh.get(), data_.get(), used);
+        data_ = std::move(fresh);
+        capacity_ = wanted;
+    }
+    return data_.get();
+}
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void append_indent(std::string& out, int level)
-{
-    static const std::string spaces(256, ' ');
-    std::size_t wanted = static_cast<std::size_t>(level) * 4;
-    while (wanted > spaces.size()) {
-        out.append(spaces);
-        wanted -= spaces.size();
+// Block copies may store up to 16 bytes past what they keep.
+constexpr std::size_t kSlack = 64;
+
+// A raw cursor into a TextBuffer: one room check per piece of output.
+class Out {
+public:
+    explicit Out(TextBuffer& buffer) : buffer_(buffer)
+    {
+        base_ = buffer_.make_room(buffer_.size(), 4096);
+        p = base_ + buffer_.size();
+        end_ = base_ + buffer_.capacity();
     }
-    out.append(spaces, 0, wanted);
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+    ~Out() { buffer_.set_size(static_cast<std::size_t>(p - base_)); }
+
+    void need(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - p) < n + kSlack) {
+            std::size_t used = static_cast<std::size_t>(p - base_);
+            base_ = buffer_.make_room(used, n + kSlack);
+            p = base_ + used;
+            end_ = base_ + buffer_.capacity();
+        }
+    }
+    // Unchecked: callers make room first.
+    void raw(const char* bytes, std::size_t n)
+    {
+        std::memcpy(p, bytes, n);
+        p += n;
+    }
+    void put(std::string_view text)
+    {
+        need(text.size());
+        raw(text.data(), text.size());
+    }
+
+    char* p;
+
+private:
+    TextBuffer& buffer_;
+    char* base_;
+    char* end_;
+};
+
+// ",\n" and then spaces: the start of every element line but the first.
+constexpr std::size_t kSpaces = 1024;
+const char* line_breaks()
+{
+    static const std::string text = ",\n" + std::string(kSpaces, ' ');
+    return text.data();
 }
 
-// Mask of the bytes in the 16 at `p` that need attention: a quotation mark, a backslash, a
-// control character, or 0xED, the lead byte of a kept lone surrogate.
-unsigned escape_stops(const char* p)
+// The comma (unless it is the first element), the line feed and the indentation of `level`.
+void new_line(Out& out, int level, bool first)
 {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    std::size_t spaces = static_cast<std::size_t>(level) * 4;
+    const char* breaks = line_breaks();
+    out.need(2 + std::min(spaces, kSpaces));
+    if (first)
+        out.raw(breaks + 1, 1 + std::min(spaces, kSpaces));
+    else
+        out.raw(breaks, 2 + std::min(spaces, kSpaces));
+    while (spaces > kSpaces) { // only in absurdly deep nesting
+        spaces -= kSpaces;
+        std::size_t part = std::min(spaces, kSpaces);
+        out.put(std::string_view(breaks + 2, part));
+    }
+}
+
+// Bit i set: byte i of `chunk` needs attention in a string (a quotation mark, a backslash, a
+// control character, or 0xED, the lead byte of a kept lone surrogate).
+unsigned escape_stops(__m128i chunk)
+{
     __m128i quote = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
     __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
     __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
@@ -34,76 +115,109 @@ unsigned escape_stops(const char* p)
         _mm_or_si128(_mm_or_si128(quote, backslash), _mm_or_si128(control, surrogate))));
 }
 
-void append_escape(std::string& out, unsigned code)
+// The last `left` (< 16) bytes of a text in a block; the other bytes are ignored by callers.
+// Reading the whole block at once is far faster than assembling it, and cannot fault while it
+// stays within the page of the text's own bytes; only near a page's end is it assembled.
+__attribute__((no_sanitize_address)) __m128i load_tail(const char* p, std::size_t left)
 {
-    char escape[6] = {'\\', 'u', kHex[(code >> 12) & 0xF], kHex[(code >> 8) & 0xF],
-                      kHex[(code >> 4) & 0xF], kHex[code & 0xF]};
-    out.append(escape, 6);
+    constexpr std::uintptr_t kPage = 4096;
+    if ((reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    alignas(16) char tail[16] = {};
+    std::memcpy(tail, p, left);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
 }
 
-void append_string(std::string& out, std::string_view text)
+char* put_escape(char* o, unsigned code)
 {
-    out += '"';
+    *o++ = '\\';
+    *o++ = 'u';
+    *o++ = kHex[(code >> 12) & 0xF];
+    *o++ = kHex[(code >> 8) & 0xF];
+    *o++ = kHex[(code >> 4) & 0xF];
+    *o++ = kHex[code & 0xF];
+    return o;
+}
+
+// Writes the byte at `p` that stopped the plain copy (and the rest of a kept surrogate);
+// returns how many input bytes it took.
+std::size_t put_special(char*& o, const char* p, const char* end)
+{
+    unsigned char c = static_cast<unsigned char>(*p);
+    switch (c) {
+    case '"': *o++ = '\\'; *o++ = '"'; return 1;
+    case '\\': *o++ = '\\'; *o++ = '\\'; return 1;
+    case '\b': *o++ = '\\'; *o++ = 'b'; return 1;
+    case '\f': *o++ = '\\'; *o++ = 'f'; return 1;
+    case '\n': *o++ = '\\'; *o++ = 'n'; return 1;
+    case '\r': *o++ = '\\'; *o++ = 'r'; return 1;
+    case '\t': *o++ = '\\'; *o++ = 't'; return 1;
+    case 0xED: {
+        // ED A0..BF xx is a lone surrogate kept from a \u escape; ED 80..9F xx is an
+        // ordinary character (U+D000..U+D7FF).
+        unsigned char second = end - p >= 2 ? static_cast<unsigned char>(p[1]) : 0;
+        if (second >= 0xA0 && end - p >= 3) {
+            unsigned code = 0xD000 | ((second & 0x3Fu) << 6) | (static_cast<unsigned char>(p[2]) & 0x3Fu);
+            o = put_escape(o, code);
+            return 3;
+        }
+        *o++ = static_cast<char>(c);
+        return 1;
+    }
+    default:
+        o = put_escape(o, c);
+        return 1;
+    }
+}
+
+void put_string(Out& out, std::string_view text)
+{
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end) {
-        const char* run = p;
+    out.need(text.size() + 2);
+    char* o = out.p;
+    *o++ = '"';
+    for (;;) {
+        // Sixteen bytes at a time: store them all, keep those before the first stop.
+        unsigned stops = 0;
         while (end - p >= 16) {
-            unsigned stops = escape_stops(p);
-            if (stops) {
-                p += __builtin_ctz(stops);
-                goto found;
-            }
-            p += 16;
-        }
-        while (p < end) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c < 0x20 || c == '"' || c == '\\' || c == 0xED)
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chunk);
+            stops = escape_stops(chunk);
+            if (stops)
                 break;
-            ++p;
+            p += 16;
+            o += 16;
         }
-    found:
-        out.append(run, p);
-        if (p == end)
-            break;
-        unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case 0xED: {
-            // ED A0..BF xx is a lone surrogate kept from a \u escape; ED 80..9F xx is an
-            // ordinary character (U+D000..U+D7FF).
-            unsigned char second = end - p >= 2 ? static_cast<unsigned char>(p[1]) : 0;
-            if (second >= 0xA0 && end - p >= 3) {
-                unsigned code = 0xD000 | ((second & 0x3Fu) << 6)
-                    | (static_cast<unsigned char>(p[2]) & 0x3Fu);
-                append_escape(out, code);
-                p += 3;
-            } else {
-                out += static_cast<char>(c);
-                ++p;
+        if (!stops && p < end) {
+            std::size_t left = static_cast<std::size_t>(end - p);
+            __m128i chunk = load_tail(p, left);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chunk);
+            stops = escape_stops(chunk) & ((1u << left) - 1);
+            if (!stops) {
+                p = end;
+                o += left;
             }
-            continue;
         }
-        default: append_escape(out, c); break;
-        }
-        ++p;
+        if (!stops)
+            break;
+        unsigned skip = static_cast<unsigned>(__builtin_ctz(stops));
+        p += skip;
+        o += skip;
+        // An escape takes up to six bytes for one; make room for it and the rest.
+        out.p = o;
+        out.need(6 + static_cast<std::size_t>(end - p) + 1);
+        o = out.p;
+        p += put_special(o, p, end);
     }
-    out += '"';
+    *o++ = '"';
+    out.p = o;
 }
 
-void append_number(std::string& out, std::string_view token)
+void put_number(Out& out, std::string_view token)
 {
     // Integers keep their digits whatever their size; minus zero is the integer zero.
-    if (token == "-0")
-        out += '0';
-    else
-        out.append(token);
+    out.put(token == "-0" ? std::string_view("0") : token);
 }
 
 struct Open {
@@ -114,31 +228,32 @@ struct Open {
 
 } // namespace
 
-void write(const Value& root, std::string& out, int indent)
+void write(const Value& root, TextBuffer& buffer, int indent)
 {
+    Out out(buffer);
     std::vector<Open> open;
 
     // Writes a scalar or an empty container whole; opens any other container.
     auto begin_value = [&](const Value& value, int level) {
         switch (value.kind()) {
-        case Kind::Null: out += "null"; break;
-        case Kind::False: out += "false"; break;
-        case Kind::True: out += "true"; break;
-        case Kind::Number: append_number(out, value.text()); break;
-        case Kind::String: append_string(out, value.text()); break;
+        case Kind::Null: out.put("null"); break;
+        case Kind::False: out.put("false"); break;
+        case Kind::True: out.put("true"); break;
+        case Kind::Number: put_number(out, value.text()); break;
+        case Kind::String: put_string(out, value.text()); break;
         case Kind::Array:
             if (value.array()->size == 0) {
-                out += "[]";
+                out.put("[]");
             } else {
-                out += '[';
+                out.put("[");
                 open.push_back(Open{&value, 0, level});
             }
             break;
         case Kind::Object:
             if (value.object()->size == 0) {
-                out += "{}";
+                out.put("{}");
             } else {
-                out += '{';
+                out.put("{");
                 open.push_back(Open{&value, 0, level});
             }
             break;
@@ -149,28 +264,34 @@ void write(const Value& root, std::string& out, int indent)
     while (!open.empty()) {
         Open& top = open.back();
         const Value& container = *top.container;
-        bool is_object = container.is_object();
-        std::uint32_t size = is_object ? container.object()->size : container.array()->size;
+        const bool is_object = container.is_object();
+        const std::uint32_t size = is_object ? container.object()->size : container.array()->size;
         if (top.next == size) {
-            out += '\n';
-            append_indent(out, top.level);
-            out += is_object ? '}' : ']';
+            const int level = top.level;
             open.pop_back();
+            new_line(out, level, true);
+            out.put(is_object ? "}" : "]");
             continue;
         }
-        out += top.next == 0 ? "\n" : ",\n";
-        int level = top.level + 1;
-        append_indent(out, level);
-        std::uint32_t index = top.next++;
+        const std::uint32_t index = top.next++;
+        const int level = top.level + 1;
+        new_line(out, level, index == 0);
         if (is_object) {
-            const Member& member = (*container.object()).members[index];
-            append_string(out, member.key);
-            out += ": ";
+            const Member& member = container.object()->members[index];
+            put_string(out, member.key);
+            out.put(": ");
             begin_value(member.value, level);
         } else {
             begin_value((*container.array())[index], level);
         }
     }
+}
+
+void write(const Value& value, std::string& out, int indent)
+{
+    TextBuffer buffer;
+    write(value, buffer, indent);
+    out.append(buffer.view());
 }
 
 } // namespace orbelin::json

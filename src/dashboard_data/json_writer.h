@@ -5,12 +5,41 @@
 
 #include "json_value.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace orbelin::json {
 
-// Appends the JSON text of `value` to `out`; `indent` is the nesting level of the line on
-// which the value begins.
+// A growable byte buffer that is not zero-filled when it grows, so that a file's text can be
+// built into it again and again without touching memory twice.
+class TextBuffer {
+public:
+    TextBuffer() = default;
+    TextBuffer(TextBuffer&&) noexcept = default;
+    TextBuffer& operator=(TextBuffer&&) noexcept = default;
+
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t capacity) { make_room(size_, capacity > size_ ? capacity - size_ : 0); }
+    void append(std::string_view text);
+
+    // For the writer: room for at least `n` more bytes after the first `used`, which are kept.
+    char* make_room(std::size_t used, std::size_t n);
+    void set_size(std::size_t size) { size_ = size; }
+    std::size_t capacity() const { return capacity_; }
+    char* data() { return data_.get(); }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Appends the JSON text of `value`; `indent` is the nesting level of the line on which the
+// value begins.
+void write(const Value& value, TextBuffer& out, int indent = 0);
 void write(const Value& value, std::string& out, int indent = 0);
 
 } // namespace orbelin::json
