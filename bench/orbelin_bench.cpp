@@ -132,10 +132,13 @@ void measure_data_layer(const std::string& file, const std::string& work_dir, in
     std::string target = work_dir + "/save-target.js";
     orbelin::DataFile data_file(target);
     for (int i = 0; i < reps; ++i) {
+        // Each write starts with no other write still being flushed.
+        ::sync();
         record("save_data", seconds_of([&] {
             if (!data_file.save(loaded.data).ok)
                 std::abort();
         }));
+        ::sync();
         record("plain_write_fsync", seconds_of([&] {
             int fd = ::open((work_dir + "/plain-target.js").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const char* p = text.data();

@@ -30,6 +30,7 @@ def main():
     target = os.path.join(work, "python-target.js")
     dumps = []
     for _ in range(reps):
+        os.sync()  # as for Orbelin's own writes: no other write still being flushed
         start = time.perf_counter()
         out = "const dashboardData = " + json.dumps(data, indent=4, ensure_ascii=False) + ";\n"
         with open(target, "w", encoding="utf-8", newline="\n") as f:

@@ -78,6 +78,10 @@ def measure(channels):
 
     med = {k: summary(v)[0] for k, v in samples.items()}
     rows = []
+    judged = channels in GUI_LIMITS  # the targets are set at 100,000 and 1,000,000 channels
+
+    def judge(ok):
+        return ok if judged else None
 
     def row(name, key, peer=None, target=None, met=None):
         m, lo, hi = summary(samples[key])
@@ -86,14 +90,14 @@ def measure(channels):
 
     ratio = med["python_loads"] / med["load_data"]
     row("load_data (read + parse)", "load_data", f"Python json.loads {fmt_seconds(med['python_loads']).strip()}: {ratio:.1f}x faster",
-        ">= 10x faster", ratio >= 10)
+        ">= 10x faster", judge(ratio >= 10))
     ratio = med["load_data"] / med["simdjson_dom_parse"]
-    row("", "simdjson_dom_parse", f"simdjson DOM parse; load_data is {ratio:.2f}x its time", "<= 1.5x", ratio <= 1.5)
+    row("", "simdjson_dom_parse", f"simdjson DOM parse; load_data is {ratio:.2f}x its time", "<= 1.5x", judge(ratio <= 1.5))
     ratio = med["python_dumps_write"] / med["save_data"]
     row("save_data (text + safe write + fsync)", "save_data",
-        f"Python dumps+write {fmt_seconds(med['python_dumps_write']).strip()}: {ratio:.1f}x faster", ">= 15x faster", ratio >= 15)
+        f"Python dumps+write {fmt_seconds(med['python_dumps_write']).strip()}: {ratio:.1f}x faster", ">= 15x faster", judge(ratio >= 15))
     ratio = med["save_data"] / med["plain_write_fsync"]
-    row("", "plain_write_fsync", f"plain write + fsync; save_data is {ratio:.2f}x its time", "<= 2x", ratio <= 2)
+    row("", "plain_write_fsync", f"plain write + fsync; save_data is {ratio:.2f}x its time", "<= 2x", judge(ratio <= 2))
 
     limits = GUI_LIMITS.get(channels)
     for name, key in [("move (structure page)", "move"), ("sort", "sort"), ("edit", "edit"),
@@ -115,7 +119,7 @@ def measure(channels):
         print("| " + " | ".join(r) + " |")
     print(f"| peak memory above the empty editor | {(held - empty) / 1024:.0f} MiB | "
           f"editor {held / 1024:.0f} MiB, empty {empty / 1024:.0f} MiB | {memory_ratio:.2f}x the file size | <= 3x | "
-          f"{'yes' if memory_ratio <= 3 else 'NO'} |")
+          f"{('yes' if memory_ratio <= 3 else 'NO') if judged else ''} |")
     print(f"\nload then save gives the same bytes: {'yes' if same else 'NO'}; "
           f"Python's json writes the same bytes: {'yes' if py['python_same_bytes'] else 'NO'}")
     sys.stdout.flush()

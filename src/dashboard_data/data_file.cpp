@@ -4,7 +4,6 @@
 #include "json_reader.h"
 #include "json_writer.h"
 #include "read_file_bytes.h"
-#include "utf8.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -39,7 +38,7 @@ Loaded load_from(const std::string& path)
     }
 
     std::string_view text = file.bytes.view();
-    if (auto bad = utf8::first_invalid_byte(text)) {
+    if (auto bad = file.invalid_utf8) {
         out.result.error = error_box(
             "Fout", path + " is geen geldige UTF-8-tekst: de byte op positie " + std::to_string(*bad)
                         + " (geteld vanaf 0) hoort niet bij een geldig UTF-8-teken.");

@@ -113,20 +113,24 @@ private:
 
 void Reader::skip_space()
 {
+    // Indentation comes in long runs of spaces: take sixteen bytes at a time. The text is
+    // followed by readable padding, so a block may reach past its end; what lies there is
+    // never taken.
     while (p_ < end_) {
-        // Indentation comes in runs of spaces: take eight at a time.
-        if (end_ - p_ >= 8) {
-            std::uint64_t block;
-            std::memcpy(&block, p_, 8);
-            if (block == 0x2020202020202020ull) {
-                p_ += 8;
-                continue;
-            }
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        unsigned spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+        if (spaces == 0xFFFF) {
+            p_ += 16;
+            continue;
         }
-        if (!is_space(*p_))
-            return;
+        p_ += __builtin_ctz(~spaces);
+        if (p_ >= end_ || !is_space(*p_))
+            break;
         ++p_;
     }
+    if (p_ > end_)
+        p_ = end_;
 }
 
 // At the opening quotation mark. Plain strings become views into the text; strings with

@@ -1,7 +1,9 @@
 #include "read_file_bytes.h"
 
 #include "system_error_text.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <cstdint>
@@ -68,8 +70,10 @@ FileBytes read_file_bytes(const std::string& path)
     std::size_t done = 0;
     const std::size_t size = result.bytes.size();
     ask_for_huge_pages(result.bytes.data(), size);
+    constexpr std::size_t kPiece = 1 << 20;
+    utf8::Checked checked;
     while (done < size) {
-        ssize_t n = ::read(file.fd, result.bytes.data() + done, size - done);
+        ssize_t n = ::read(file.fd, result.bytes.data() + done, std::min(kPiece, size - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -78,7 +82,13 @@ FileBytes read_file_bytes(const std::string& path)
         if (n == 0)
             break; // shrunk while we read: take what is there
         done += static_cast<std::size_t>(n);
+        if (!checked.invalid)
+            checked = utf8::check_from({result.bytes.data(), done}, checked.next, true);
     }
+    result.bytes.truncate(done);
+    if (!checked.invalid)
+        checked = utf8::check_from(result.bytes.view(), checked.next, false);
+    result.invalid_utf8 = checked.invalid;
     result.bytes.truncate(done);
     return result;
 }

@@ -46,11 +46,11 @@ std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
 
 } // namespace
 
-std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
+Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
 {
     auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
     auto* end = begin + bytes.size();
-    auto* p = begin;
+    auto* p = begin + from;
     while (p < end) {
         // Skip ASCII sixteen bytes at a time, then straight to the first byte that is not.
         if (end - p >= 16) {
@@ -65,11 +65,19 @@ std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
             continue;
         }
         std::size_t length = sequence_length(p, end);
-        if (length == 0)
-            return static_cast<std::size_t>(p - begin);
+        if (length == 0) {
+            if (more_follows && end - p < 4)
+                break; // perhaps cut off: judged when the rest has arrived
+            return Checked{static_cast<std::size_t>(p - begin), static_cast<std::size_t>(p - begin)};
+        }
         p += length;
     }
-    return std::nullopt;
+    return Checked{std::nullopt, static_cast<std::size_t>(p - begin)};
+}
+
+std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
+{
+    return check_from(bytes, 0, false).invalid;
 }
 
 std::size_t count_chars(std::string_view bytes)
