@@ -2,6 +2,8 @@
 // button, and what the button does.
 #include "dashboard_gui.h"
 
+#include "form_fields.h"
+
 #include "add_channel_records.h"
 #include "data_message_box.h"
 #include "find_by_name.h"
@@ -9,17 +11,12 @@
 #include "message_boxes.h"
 #include "picker_combo.h"
 #include "plain_button.h"
-#include "text_trim.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <string>
@@ -40,44 +37,6 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int span,
     cell->setContentsMargins(padding);
     cell->addWidget(widget, 0, alignment);
     grid->addLayout(cell, row, column, 1, span);
-}
-
-// The room that a line edit needs around its text besides the style's frame.
-int line_edit_margins(const QLineEdit* edit)
-{
-    const int qt_horizontal_margin = 2; // QLineEdit's fixed space between frame and text
-    const QMargins text = edit->textMargins();
-    const QMargins contents = edit->contentsMargins();
-    return 2 * qt_horizontal_margin + text.left() + text.right() + contents.left()
-        + contents.right();
-}
-
-// Wide enough that the text area holds `chars` average characters of the widget's font.
-void set_width_in_chars(QLineEdit* entry, int chars)
-{
-    QStyleOptionFrame option;
-    option.initFrom(entry);
-    option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-    const QFontMetrics metrics(entry->font());
-    const QSize text(metrics.averageCharWidth() * chars + line_edit_margins(entry),
-                     metrics.height());
-    entry->setFixedWidth(
-        entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
-}
-
-void set_width_in_chars(PickerComboBox* picker, int chars)
-{
-    // What the style puts around the edit field: frame, arrow button, margins.
-    QStyleOptionComboBox option;
-    option.initFrom(picker);
-    option.editable = true;
-    option.rect = QRect(0, 0, 1000, picker->sizeHint().height());
-    const QRect field = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                        QStyle::SC_ComboBoxEditField, picker);
-    const int around = option.rect.width() - field.width();
-    const QFontMetrics metrics(picker->font());
-    picker->setFixedWidth(metrics.averageCharWidth() * chars
-                          + line_edit_margins(picker->lineEdit()) + around);
 }
 
 QLabel* add_label(QGridLayout* grid, QWidget* page, const QString& text, int row)
@@ -111,11 +70,6 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
     place(grid, entry, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, entry);
     return entry;
-}
-
-std::string trimmed(const QString& text)
-{
-    return std::string(trim_text(text.toStdString()));
 }
 
 QStringList to_list(const std::vector<std::string_view>& names)

@@ -3,13 +3,12 @@
 #include "dashboard_gui.h"
 
 #include "edit_record.h"
+#include "form_fields.h"
 #include "fonts.h"
 #include "message_boxes.h"
 #include "plain_button.h"
 #include "structure_model.h"
-#include "text_trim.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,10 +50,7 @@ public:
         auto* entry = new QLineEdit(window_);
         entry->setObjectName(QString::fromLatin1(name));
         entry->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        // 45 average characters plus the frame and margins that the style adds.
-        const QFontMetrics metrics(entry->font());
-        const int chrome = entry->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
-        entry->setFixedWidth(45 * metrics.averageCharWidth() + chrome);
+        set_width_in_chars(entry, 45);
         add(entry, 15, 0, 0, Qt::AlignHCenter);
         return entry;
     }
@@ -79,12 +75,6 @@ std::string_view text_member(const json::ObjectBody& record, std::string_view ke
 {
     const json::Value* value = record.get(key);
     return value && value->is_string() ? value->text() : std::string_view{};
-}
-
-std::string trimmed(const QLineEdit* entry)
-{
-    const std::string text = entry->text().toStdString();
-    return std::string(trim_text(text));
 }
 
 } // namespace
@@ -130,8 +120,8 @@ void DashboardGUI::edit_selected_item()
         QLineEdit* url_ent = form.add_entry("url_ent", text_member(*record, "url"));
 
         auto save_edit = [this, record, edit_win, name_ent, desc_ent, url_ent] {
-            Undo undo = edit_channel(data, *record, trimmed(name_ent), trimmed(desc_ent),
-                                     trimmed(url_ent));
+            Undo undo = edit_channel(data, *record, trimmed(name_ent->text()), trimmed(desc_ent->text()),
+                                     trimmed(url_ent->text()));
             const bool saved = save_or_undo(undo);
             populate_tree();
             if (!saved)
@@ -147,7 +137,7 @@ void DashboardGUI::edit_selected_item()
         QLineEdit* name_ent = form.add_entry("name_ent", text_member(*record, key));
 
         auto save_edit_simple = [this, record, key, edit_win, name_ent] {
-            Undo undo = set_text_member(data, *record, key, trimmed(name_ent));
+            Undo undo = set_text_member(data, *record, key, trimmed(name_ent->text()));
             const bool saved = save_or_undo(undo);
             populate_tree();
             if (!saved)
