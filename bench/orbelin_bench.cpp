@@ -120,6 +120,20 @@ void measure_data_layer(const std::string& file, const std::string& work_dir, in
 
     for (int i = 0; i < reps; ++i) {
         record("load_data", seconds_of([&] { orbelin::read_data_file(file); }));
+        // For comparison only: simdjson reading the file itself, as load_data does.
+        record("simdjson_load_and_parse", seconds_of([&] {
+            simdjson::dom::parser parser;
+            simdjson::padded_string loaded;
+            if (simdjson::padded_string::load(file).get(loaded))
+                std::abort();
+            // The array text, parsed where it lies: the file's own padding follows it.
+            std::string_view all(loaded.data(), loaded.size());
+            std::size_t first = all.find('[');
+            std::size_t last = all.rfind(']');
+            simdjson::dom::element root;
+            if (parser.parse(all.data() + first, last - first + 1, false).get(root))
+                std::abort();
+        }));
         record("simdjson_dom_parse", seconds_of([&] {
             simdjson::dom::parser parser;
             simdjson::dom::element root;
@@ -131,6 +145,23 @@ void measure_data_layer(const std::string& file, const std::string& work_dir, in
     orbelin::LoadResult loaded = orbelin::read_data_file(file);
     std::string target = work_dir + "/save-target.js";
     orbelin::DataFile data_file(target);
+    // One write of each, untimed, so that both then replace a file of the same size.
+    auto plain_write = [&] {
+        int fd = ::open((work_dir + "/plain-target.js").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const char* p = text.data();
+        std::size_t left = text.size();
+        while (left) {
+            ssize_t n = ::write(fd, p, left);
+            if (n <= 0)
+                std::abort();
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    };
+    data_file.save(loaded.data);
+    plain_write();
     for (int i = 0; i < reps; ++i) {
         // Each write starts with no other write still being flushed.
         ::sync();
@@ -139,20 +170,7 @@ void measure_data_layer(const std::string& file, const std::string& work_dir, in
                 std::abort();
         }));
         ::sync();
-        record("plain_write_fsync", seconds_of([&] {
-            int fd = ::open((work_dir + "/plain-target.js").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const char* p = text.data();
-            std::size_t left = text.size();
-            while (left) {
-                ssize_t n = ::write(fd, p, left);
-                if (n <= 0)
-                    std::abort();
-                p += n;
-                left -= static_cast<std::size_t>(n);
-            }
-            ::fsync(fd);
-            ::close(fd);
-        }));
+        record("plain_write_fsync", seconds_of(plain_write));
     }
     if (read_all(target) != text)
         std::cerr << "warning: save did not reproduce the file byte for byte\n";

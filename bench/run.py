@@ -16,7 +16,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 DATA = os.path.join(ROOT, "bench", "data")
-REPS = {1000: 15, 100000: 9, 1000000: 5}
+REPS = {1000: 15, 100000: 9, 1000000: 7}
 PYTHON_REPS = {1000: 15, 100000: 5, 1000000: 3}
 
 # Targets per size: (measurement, kind, limit). kind "peer" compares with a peer's median.
@@ -93,6 +93,8 @@ def measure(channels):
         ">= 10x faster", judge(ratio >= 10))
     ratio = med["load_data"] / med["simdjson_dom_parse"]
     row("", "simdjson_dom_parse", f"simdjson DOM parse; load_data is {ratio:.2f}x its time", "<= 1.5x", judge(ratio <= 1.5))
+    ratio = med["load_data"] / med["simdjson_load_and_parse"]
+    row("", "simdjson_load_and_parse", f"simdjson reading the file too (for comparison); load_data is {ratio:.2f}x its time")
     ratio = med["python_dumps_write"] / med["save_data"]
     row("save_data (text + safe write + fsync)", "save_data",
         f"Python dumps+write {fmt_seconds(med['python_dumps_write']).strip()}: {ratio:.1f}x faster", ">= 15x faster", judge(ratio >= 15))

@@ -8,7 +8,7 @@ namespace orbelin::ui {
 
 namespace {
 
-// The keys of a picker. An editable QComboBox has the focus itself and hands keys on to its
+// The keys (and the wheel) of a picker. An editable QComboBox has the focus itself and hands keys on to its
 // line edit, so the filter sits on the combo box.
 class PickerKeys : public QObject {
 public:
@@ -24,7 +24,8 @@ public:
         }
         if (event->type() == QEvent::KeyPress)
             return take_key(static_cast<QKeyEvent*>(event));
-        return false;
+        // The wheel, too, would step through the list and replace the text without a choice.
+        return event->type() == QEvent::Wheel;
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,6 +183,10 @@ TEST_F(AddPage, PickerKeepsTheTypedText)
     EXPECT_TRUE(gui->cat_cb->list().isEmpty()) << "case matters";
 
     choose(gui->group_cb, 2);
+    QWheelEvent wheel(QPointF(5, 5), gui->group_cb->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(gui->group_cb, &wheel);
+    EXPECT_EQ(gui->group_cb->text(), "Beeld") << "the wheel steps through nothing";
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Down}) {
         press(gui->group_cb, key);
         EXPECT_EQ(gui->group_cb->text(), "Beeld") << key;
