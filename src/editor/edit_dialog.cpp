@@ -42,7 +42,8 @@ public:
 
     void add_label(const QString& text, int above)
     {
-        add(new QLabel(text, window_), 15, above, 2, Qt::AlignLeft);
+        label_ = new QLabel(text, window_);
+        add(label_, 15, above, 2, Qt::AlignLeft);
     }
 
     QLineEdit* add_entry(const char* name, std::string_view text)
@@ -51,6 +52,11 @@ public:
         entry->setObjectName(QString::fromLatin1(name));
         entry->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         set_width_in_chars(entry, 45);
+        // Screen readers find an entry by the label above it.
+        if (label_) {
+            label_->setBuddy(entry);
+            entry->setAccessibleName(label_->text());
+        }
         add(entry, 15, 0, 0, Qt::AlignHCenter);
         return entry;
     }
@@ -68,6 +74,7 @@ public:
 private:
     QWidget* window_;
     QVBoxLayout* layout_;
+    QLabel* label_ = nullptr; // the label most recently added
 };
 
 // The value of a text member; empty when it is missing or not a text.

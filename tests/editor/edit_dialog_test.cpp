@@ -121,6 +121,9 @@ TEST_F(EditDialog, ChannelFormIsAModalWindowWithoutFocusOrKeys)
     EXPECT_EQ(form_of(dialog),
               QStringList({"label:Naam:", "name_ent:twee", "label:Omschrijving:", "desc_ent:2",
                            "label:URL:", "url_ent:u2", QStringLiteral("button:") + kSave}));
+    EXPECT_EQ(entry(dialog, "name_ent")->accessibleName(), QStringLiteral("Naam:"));
+    EXPECT_EQ(entry(dialog, "desc_ent")->accessibleName(), QStringLiteral("Omschrijving:"));
+    EXPECT_EQ(entry(dialog, "url_ent")->accessibleName(), QStringLiteral("URL:"));
     QPushButton* button = test::find_button(dialog, kSave);
     EXPECT_EQ(button->font().family(), QStringLiteral("Helvetica"));
     EXPECT_EQ(button->font().pointSize(), 10);
