@@ -28,6 +28,7 @@ def run(args, **kw):
 
 
 def build():
+    run(["bash", os.path.join(ROOT, "scripts", "install-deps.sh"), "bench"])
     run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DORBELIN_BENCH=ON",
          "-DORBELIN_TESTS=OFF", "-DORBELIN_SANITIZE=OFF"], stdout=subprocess.DEVNULL)
     run(["cmake", "--build", BUILD, "--target", "orbelin_bench", "orbelin-data", "-j", str(os.cpu_count())],

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orbelin needs to build, run and test, when any is missing.
-# Usage: install-deps.sh [run|test]
+# Usage: install-deps.sh [run|test|bench]
 set -euo pipefail
 
 packages=(
@@ -8,9 +8,10 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev
   fonts-urw-base35 fonts-noto-color-emoji
 )
-if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick)
-fi
+case "${1:-run}" in
+  test) packages+=(libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick) ;;
+  bench) packages+=(libsimdjson-dev time python3) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
