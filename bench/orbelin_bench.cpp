@@ -271,8 +271,10 @@ int main(int argc, char* argv[])
     orbelin::ui::prepare_application(app);
 
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "hold")
-        return hold(argc > 2 ? argv[2] : nullptr);
+    if (mode == "hold") {
+        const std::string file = argc > 2 ? fs::absolute(argv[2]).string() : std::string();
+        return hold(file.empty() ? nullptr : file.c_str());
+    }
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE]\n";
         return 2;
