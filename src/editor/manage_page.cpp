@@ -32,12 +32,12 @@ struct ColumnButton {
     QString foreground;
 };
 
-void add_column_button(QVBoxLayout* column, QWidget* parent, const ColumnButton& spec,
+void add_column_button(QVBoxLayout* column, QWidget* parent, const ColumnButton& button_look,
                        std::function<void()> command)
 {
     QPushButton* button = make_plain_button(
-        parent, spec.text, helvetica(9, spec.bold),
-        PlainButtonLook{spec.background, spec.foreground, 14, 4, true});
+        parent, button_look.text, helvetica(9, button_look.bold),
+        PlainButtonLook{button_look.background, button_look.foreground, 14, 4, true});
     QObject::connect(button, &QPushButton::clicked, button, std::move(command));
     column->addSpacing(4);
     column->addWidget(button, 0, Qt::AlignHCenter);
