@@ -95,7 +95,8 @@ void DashboardGUI::create_manage_widgets()
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setUniformRowHeights(true); // keeps a rebuild fast with a million rows
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The scrollbar stands beside the tree at all times, also while there is nothing to scroll.
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tree->header()->setSectionsMovable(false);
     tree_row->addWidget(tree, 1);

@@ -119,6 +119,7 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
               QStringLiteral("Structuur van je Dashboard"));
     EXPECT_EQ(tree->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(tree->model()->columnCount(), 1);
 
     const QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
