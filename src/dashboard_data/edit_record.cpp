@@ -11,12 +11,13 @@ Undo set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view
     json::Document& doc = data.doc();
     json::Value value = doc.make_string(text);
     json::ObjectBody* object = &record;
-    for (std::uint32_t i = 0; i < record.size; ++i) {
-        if (record.members[i].key == key) {
-            json::Value before = record.members[i].value;
-            record.members[i].value = value;
-            return [object, i, before] { object->members[i].value = before; };
-        }
+    // By position, not by pointer: a later edit of the same record may add a member and so
+    // move the members elsewhere.
+    if (json::Member* member = record.find(key)) {
+        auto index = static_cast<std::uint32_t>(member - record.members);
+        json::Value before = member->value;
+        member->value = value;
+        return [object, index, before] { object->members[index].value = before; };
     }
     // A record read from a file written by other means may lack the member (a channel
     // without "desc", say): the edit adds it after the members the record has.

@@ -1,5 +1,7 @@
 #include "file_backup.h"
 
+#include "file_descriptor.h"
+
 #include "system_error_text.h"
 
 #include <cerrno>
@@ -11,11 +13,6 @@
 namespace orbelin {
 
 namespace {
-
-struct Fd {
-    int fd;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
 
 // A number past which something is clearly wrong with the directory.
 constexpr int kMaxBackups = 100000;
@@ -31,14 +28,8 @@ int copy_all(int from, int to)
             return errno;
         if (n == 0)
             return 0;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(to, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return w < 0 ? errno : EIO;
-            done += w;
-        }
+        if (int error = write_all(to, {buffer.data(), static_cast<std::size_t>(n)}))
+            return error;
     }
 }
 
@@ -46,7 +37,7 @@ int copy_all(int from, int to)
 
 std::variant<BackupMade, BackupFailed> keep_backup(const std::string& path)
 {
-    Fd source{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    FileDescriptor source{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st;
     if (source.fd < 0 || ::fstat(source.fd, &st) != 0)
         return BackupFailed{system_error_text(errno)};
@@ -60,7 +51,7 @@ std::variant<BackupMade, BackupFailed> keep_backup(const std::string& path)
             name += std::to_string(n);
         }
         // O_EXCL: a name that is taken, by a file or a dangling link, is skipped, never reused.
-        Fd copy{::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        FileDescriptor copy{::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
         if (copy.fd < 0 && errno == EEXIST)
             continue;
         if (copy.fd < 0)

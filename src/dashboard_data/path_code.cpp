@@ -14,9 +14,7 @@ std::optional<std::uint32_t> parse_index(std::string_view field)
 {
     if (field.empty() || (field.size() > 1 && field[0] == '0'))
         return std::nullopt;
-    for (char c : field)
-        if (c < '0' || c > '9')
-            return std::nullopt;
+    // For an unsigned type from_chars takes digits only: no sign, no space.
     std::uint32_t value = 0;
     auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (error != std::errc() || end != field.data() + field.size())

@@ -1,5 +1,7 @@
 #include "read_file_bytes.h"
 
+#include "file_descriptor.h"
+
 #include "system_error_text.h"
 #include "utf8.h"
 
@@ -14,11 +16,6 @@
 namespace orbelin {
 
 namespace {
-
-struct Fd {
-    int fd;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
 
 // A big file fills a fresh allocation page by page; huge pages make that hundreds of times
 // fewer page faults, which is most of the time a large read takes from the page cache.
@@ -46,7 +43,7 @@ FileBytes failed(std::string cause)
 FileBytes read_file_bytes(const std::string& path)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {};

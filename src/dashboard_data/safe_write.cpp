@@ -26,34 +26,9 @@ namespace orbelin {
 
 namespace {
 
-struct Fd {
-    int fd;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
-
 WriteFailure failure(int error_number, bool file_intact = true)
 {
     return WriteFailure{system_error_text(error_number), file_intact};
-}
-
-// 0 when all of `bytes` was written, otherwise the errno of the failure.
-int write_all(int fd, std::string_view bytes, const WriteBytes& write)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        ssize_t n = write ? write(fd, bytes.data() + done, chunk)
-                          : ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno ? errno : EIO;
-        }
-        if (n == 0)
-            return EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 // Best effort: the rename is only durable once the directory entry is on disk as well.
@@ -66,7 +41,7 @@ void sync_directory_of(const std::string& path)
     std::free(real);
     auto slash = dir.rfind('/');
     dir = slash == 0 ? std::string("/") : dir.substr(0, slash);
-    Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (d.fd >= 0)
         ::fsync(d.fd);
 }
@@ -134,7 +109,7 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
                                            const WriteBytes& write)
 {
     bool created = false;
-    Fd file{::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK)};
+    FileDescriptor file{::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0 && errno == ENOENT) {
         file.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         created = file.fd >= 0;

@@ -2,18 +2,13 @@
 // the old content or the new one.
 #pragma once
 
-#include <sys/types.h>
+#include "file_descriptor.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace orbelin {
-
-// Writes to an open file like ::write: the number of bytes written, or -1 with errno set.
-// Tests pass one that fails part-way; normally it is ::write.
-using WriteBytes = std::function<ssize_t(int fd, const char* data, std::size_t size)>;
 
 struct WriteFailure {
     std::string cause;         // in Dutch, e.g. "de schijf is vol"

@@ -13,8 +13,6 @@ namespace orbelin {
 
 namespace {
 
-// Unicode's full default lower-case mapping (root locale: no Turkish or Lithuanian rules),
-// appended to `out`. Returns false when `name` needs no change, leaving `out` alone.
 // Lower-cases eight ASCII bytes at once; sets `changes` when one of them was upper case.
 std::uint64_t lower_ascii_word(std::uint64_t word, bool& changes)
 {

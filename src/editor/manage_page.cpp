@@ -2,6 +2,7 @@
 // moving, sorting and deleting. Editing lives in edit_dialog.cpp.
 #include "dashboard_gui.h"
 
+#include "data_message_box.h"
 #include "delete_record.h"
 #include "fonts.h"
 #include "message_boxes.h"
@@ -202,8 +203,7 @@ void DashboardGUI::sort_alphabetically()
     SortOutcome sorted = sort_dashboard(data);
     if (sorted.problem) {
         // Nothing was changed, so the tree still matches the data.
-        show_warning(root, QString::fromStdString(sorted.problem->title),
-                     QString::fromStdString(sorted.problem->text));
+        show_data_message(root, *sorted.problem);
         return;
     }
     const bool saved = save_or_undo(sorted.undo);
