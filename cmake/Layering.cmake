@@ -1,0 +1,47 @@
+# The data layer's rule, kept by the build rather than by habit: the JSON code knows nothing of
+# Qt or the dashboard, and the dashboard's operations nothing of the disk or of Qt. Each library
+# also puts only its own folder on the include path, so a forbidden #include fails to compile;
+# this check catches a forbidden link at configure time, before anything is built.
+
+# Every library that `target` links, directly or through the libraries it links.
+function(orbelin_linked_libraries target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${current} LINK_LIBRARIES)
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link MATCHES "^\\$<" OR link IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${link})
+      list(APPEND queue ${link})
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when `target` links anything matching one of the FORBIDDEN regexes.
+function(orbelin_forbid_links target)
+  cmake_parse_arguments(F "" "" "FORBIDDEN" ${ARGN})
+  orbelin_linked_libraries(${target} linked)
+  foreach(link IN LISTS linked)
+    foreach(pattern IN LISTS F_FORBIDDEN)
+      if(link MATCHES "${pattern}")
+        message(FATAL_ERROR "${target} must not depend on ${link}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
