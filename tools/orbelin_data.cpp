@@ -2,6 +2,7 @@
 // and writes it, for people who also edit the file by hand or keep it in version control.
 #include "dashboard.h"
 #include "data_file.h"
+#include "orbelin_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "  orbelin-data format BESTAND [UIT]   leest BESTAND en schrijft het zoals de editor opslaat,\n"
     "                                      naar UIT of, zonder UIT, veilig in BESTAND zelf\n"
     "  orbelin-data --help                 toont deze uitleg\n"
+    "  orbelin-data --version              toont het versienummer\n"
     "\n"
     "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep.\n";
 
@@ -106,6 +108,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("orbelin-data " ORBELIN_VERSION);
             return 0;
         }
     }

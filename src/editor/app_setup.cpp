@@ -2,6 +2,7 @@
 
 #include "emoji_text_style.h"
 #include "fonts.h"
+#include "orbelin_version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -10,16 +11,26 @@
 
 namespace orbelin::ui {
 
-void prepare_application(QApplication& app)
+void prepare_core_application(QCoreApplication& app)
 {
-    QApplication::setStyle(new EmojiTextStyle);
+    QCoreApplication::setApplicationName(QStringLiteral("orbelin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBELIN_VERSION));
 
     // Message box buttons ("Ja", "Nee", "OK") come from Qt's own translations.
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Dutch), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(translator);
+}
+
+void prepare_application(QApplication& app)
+{
+    prepare_core_application(app);
+    QApplication::setStyle(new EmojiTextStyle);
+
+    // The desktop shell matches the window to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORBELIN_APP_ID));
 
     // Themed widgets keep the default family and take colour emoji for the symbols that it
     // lacks.

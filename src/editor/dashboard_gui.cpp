@@ -22,7 +22,8 @@ QWidget* make_page(QTabWidget* notebook)
 
 } // namespace
 
-DashboardGUI::DashboardGUI(QWidget* root_window) : root(root_window)
+DashboardGUI::DashboardGUI(QWidget* root_window, std::string file)
+    : root(root_window), data_file_(std::move(file))
 {
     root->setWindowTitle(QStringLiteral("Orbelin"));
     root->setFixedSize(680, 700); // a fixed size also switches resizing off

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <memory>
+#include <string>
 
 class QLineEdit;
 class QStyle;
@@ -30,8 +31,9 @@ inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
 
 class DashboardGUI {
 public:
-    // `root` is the main window; it must outlive this object.
-    explicit DashboardGUI(QWidget* root);
+    // `root` is the main window; it must outlive this object. `file` is the data file, by
+    // default data.js in the current working directory.
+    explicit DashboardGUI(QWidget* root, std::string file = std::string(FILENAME));
     DashboardGUI(const DashboardGUI&) = delete;
     DashboardGUI& operator=(const DashboardGUI&) = delete;
     ~DashboardGUI();

@@ -1,16 +1,35 @@
 #include "app_setup.h"
+#include "command_line.h"
 #include "dashboard_gui.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    using orbelin::ui::CommandLine;
+    CommandLine line;
+    {
+        // A QApplication needs a display as soon as it exists; --help, --version and a wrong
+        // call must not, so the command line is read under a plain QCoreApplication first.
+        QCoreApplication reader(argc, argv);
+        orbelin::ui::prepare_core_application(reader);
+        line = orbelin::ui::read_command_line(QCoreApplication::arguments());
+    }
+    if (line.action != CommandLine::Action::Start) {
+        const bool wrong = line.action == CommandLine::Action::WrongCall;
+        std::fputs(line.text.toLocal8Bit().constData(), wrong ? stderr : stdout);
+        return wrong ? 2 : 0;
+    }
+
     QApplication application(argc, argv);
     orbelin::ui::prepare_application(application);
 
     QWidget root;
-    orbelin::ui::DashboardGUI app(&root);
+    orbelin::ui::DashboardGUI app(&root, line.file);
     root.show();
     return application.exec();
 }

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace orbelin::ui {
@@ -279,6 +280,87 @@ TEST_F(MainWindow, StructurePageIsRebuiltWhenSelected)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(gui->tree->model()->rowCount(), 2);
+}
+
+// Fills the add form and presses its button.
+void add_channel_through_form(DashboardGUI& gui, const QString& group)
+{
+    gui.group_cb->set_text(group);
+    gui.cat_cb->set_text("C");
+    gui.sub_cb->set_text("S");
+    gui.name_entry->setText("N");
+    gui.url_entry->setText("u");
+    QTest::mouseClick(gui.tab_add->findChild<QPushButton*>(), Qt::LeftButton);
+}
+
+// `orbelin FILE`: the file elsewhere is read and every save goes there, never to data.js in the
+// working directory; a file that is missing starts empty and the first change creates it.
+TEST_F(MainWindow, WorksOnTheFileItIsGiven)
+{
+    const std::string here = R"(const dashboardData = [{"group": "Hier", "categories": []}];)";
+    dir.write("data.js", here);
+    std::filesystem::create_directory(dir.path("elders"));
+    dir.write("elders/lijst.js", R"(const dashboardData = [{"group": "Elders", "categories": []}];)");
+
+    for (const std::string name : {"elders/lijst.js", "elders/nieuw.js"}) {
+        SCOPED_TRACE(name);
+        boxes.boxes.clear();
+        QWidget window;
+        DashboardGUI editor(&window, dir.path(name));
+        EXPECT_TRUE(boxes.boxes.empty());
+        const QStringList groups = editor.group_cb->list();
+        EXPECT_EQ(groups, name == "elders/lijst.js" ? QStringList{"Elders"} : QStringList{});
+
+        add_channel_through_form(editor, "Nieuw");
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, "Succes");
+        EXPECT_EQ(editor.group_cb->list(), groups + QStringList{"Nieuw"});
+        EXPECT_NE(dir.read(name).find("\"Nieuw\""), std::string::npos);
+        EXPECT_EQ(dir.read("data.js"), here);
+    }
+}
+
+// The boxes keep their fixed words ("Fout in data.js") and name the given path where they name
+// the file; the backup of a file that could not be used lies beside it; a folder that does not
+// exist fails the first save with the usual box, and the form keeps what was typed.
+TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
+{
+    std::filesystem::create_directory(dir.path("elders"));
+    const std::string broken = "const dashboardData = [{\"group\": 'A'}];\n";
+    dir.write("elders/lijst.js", broken);
+    const std::string file = dir.path("elders/lijst.js");
+    {
+        QWidget window;
+        DashboardGUI editor(&window, file);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan data.js niet inlezen vanwege een opmaakfout."));
+
+        add_channel_through_form(editor, "G");
+        ASSERT_EQ(boxes.boxes.size(), 3u);
+        EXPECT_EQ(boxes.boxes[1].title, "Reservekopie gemaakt");
+        EXPECT_TRUE(boxes.boxes[1].text.startsWith(QString::fromStdString(file) + " kon bij het starten"))
+            << boxes.boxes[1].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromStdString(file) + ".bak"));
+        EXPECT_EQ(dir.read("elders/lijst.js.bak"), broken);
+        EXPECT_EQ(boxes.boxes[2].title, "Succes");
+    }
+
+    boxes.boxes.clear();
+    const std::string nowhere = dir.path("geen-map/lijst.js");
+    QWidget window;
+    DashboardGUI editor(&window, nowhere);
+    EXPECT_TRUE(boxes.boxes.empty());
+    add_channel_through_form(editor, "G");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].title, "Fout bij opslaan");
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromStdString("Kan " + nowhere + " niet opslaan")))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(editor.group_cb->list().isEmpty()) << "the change was taken back";
+    EXPECT_EQ(editor.name_entry->text(), "N");
+    EXPECT_FALSE(dir.exists("geen-map"));
+    EXPECT_FALSE(dir.exists("data.js"));
 }
 
 // What a real message box showed.

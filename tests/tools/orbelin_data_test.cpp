@@ -1,4 +1,6 @@
 // Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
+#include "orbelin_version.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -149,6 +151,11 @@ TEST_F(OrbelinData, HelpAndWrongCalls)
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("orbelin-data check"), std::string::npos);
     EXPECT_EQ(help.err, "");
+
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "orbelin-data " ORBELIN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 
     const std::vector<std::vector<std::string>> wrong = {
         {}, {"check"}, {"check", "a", "b"}, {"format"}, {"format", "a", "b", "c"}, {"controleer", "a"},

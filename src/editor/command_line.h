@@ -1,0 +1,27 @@
+// The editor's command line, `orbelin [BESTAND]`, read with QCommandLineParser before the
+// QApplication exists, so that --help, --version and a wrong call need no display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace orbelin::ui {
+
+struct CommandLine {
+    enum class Action {
+        Start,     // open the editor on `file`
+        Print,     // print `text` on standard output and end with 0 (--help, --version)
+        WrongCall, // print `text` on standard error and end with 2
+    };
+    Action action = Action::Start;
+    std::string file;
+    QString text;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, the program's name first. Needs a
+// QCoreApplication with Qt's Dutch texts installed, for the parser's own words.
+CommandLine read_command_line(const QStringList& arguments);
+
+} // namespace orbelin::ui

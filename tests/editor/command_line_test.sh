@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The editor's command line without any display: --help and --version print and end with 0,
+# a wrong call prints a short usage on standard error and ends with 2; none opens a window
+# (with no display and no platform set, a QApplication would abort).
+# Usage: command_line_test.sh path/to/orbelin VERSION
+set -euo pipefail
+
+orbelin=$1
+version=$2
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    sed 's/^/stdout: /' "$out" >&2
+    sed 's/^/stderr: /' "$err" >&2
+    exit 1
+}
+
+# Runs the editor with nothing but PATH and the sanitizer's setting; sets $status.
+run() {
+    status=0
+    env -i PATH="$PATH" ASAN_OPTIONS=detect_leaks=0 "$orbelin" "$@" >"$out" 2>"$err" </dev/null ||
+        status=$?
+}
+
+for help in --help -h; do
+    run "$help"
+    [ "$status" -eq 0 ] || fail "$help: status $status"
+    grep -q '^Gebruik: .*orbelin \[opties\] \[BESTAND\]$' "$out" || fail "$help: no usage line"
+    grep -q 'data.js in de huidige map' "$out" || fail "$help: BESTAND not explained"
+    grep -q -- '--version' "$out" || fail "$help: --version not listed"
+    [ ! -s "$err" ] || fail "$help: wrote to standard error"
+done
+
+for v in --version -v; do
+    run "$v"
+    [ "$status" -eq 0 ] || fail "$v: status $status"
+    [ "$(cat "$out")" = "orbelin $version" ] || fail "$v: wrong version"
+    [ ! -s "$err" ] || fail "$v: wrote to standard error"
+done
+
+for wrong in "--onbekend" "-x" "een twee" "''"; do
+    eval "run $wrong"
+    [ "$status" -eq 2 ] || fail "$wrong: status $status"
+    [ ! -s "$out" ] || fail "$wrong: wrote to standard output"
+    grep -q '^Gebruik: orbelin \[BESTAND\]$' "$err" || fail "$wrong: no short usage"
+    [ "$(wc -l <"$err")" -le 3 ] || fail "$wrong: usage not short"
+done
+echo "command line test passed"
