@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orbelin needs to build, run and test, when any is missing.
-# Usage: install-deps.sh [run|test|bench]
+# Usage: install-deps.sh [run|package|test|bench]
+#   run      build and run the editor (the default)
+#   package  also build the Debian package and check it (scripts/build-package.sh)
+#   test     also build and run the tests, which include the package's checks
+#   bench    also run the benchmark
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config librsvg2-bin
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev
   fonts-urw-base35 fonts-noto-color-emoji
 )
+package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 case "${1:-run}" in
-  test) packages+=(libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick) ;;
+  package) packages+=("${package_tools[@]}") ;;
+  test) packages+=("${package_tools[@]}" libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick) ;;
   bench) packages+=(libsimdjson-dev time python3) ;;
 esac
 

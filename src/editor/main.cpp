@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QWidget>
 
 #include <cstdio>
@@ -27,6 +29,14 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     orbelin::ui::prepare_application(application);
+    // The PNGs that the build drew from the installed SVG, one per size, embedded in the program
+    // (a Qt without its SVG plugin reads them all the same).
+    QIcon icon;
+    QDirIterator pngs(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (pngs.hasNext())
+        icon.addFile(pngs.next());
+    QApplication::setWindowIcon(icon);
 
     QWidget root;
     orbelin::ui::DashboardGUI app(&root, line.file);

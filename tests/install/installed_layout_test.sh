@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root (DESTDIR, prefix /usr) as a package would, and checks
+# what a user gets: every file in its place, the desktop entry and the metainfo valid and
+# sharing the application id, the installed orbelin-data on a fixture, and the installed editor
+# in a real X server on a file in another folder, which it must read and write while nothing
+# appears in its working directory.
+# Usage: installed_layout_test.sh BUILD_DIR TEST_DATA_DIR VERSION APP_ID CLOSE_WINDOW_X11
+set -euo pipefail
+
+build=$(realpath "$1")
+fixtures=$(realpath "$2")
+version=$3
+id=$4
+close_window=$(realpath "$5")
+work=$(mktemp -d)
+root="$work/root"
+xvfb_pid=
+editor_pid=
+
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tries=$1
+    shift
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" ||
+    fail "install: $(cat "$work/install.log")"
+
+# --- The layout ---
+expected=(
+    usr/bin/orbelin
+    usr/bin/orbelin-data
+    "usr/share/applications/$id.desktop"
+    "usr/share/metainfo/$id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$id.svg"
+    usr/share/man/man1/orbelin.1.gz
+    usr/share/man/man1/orbelin-data.1.gz
+)
+for size in 16 24 32 48 64 128 256; do
+    expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+done
+for file in "${expected[@]}"; do
+    [ -f "$root/$file" ] || fail "not installed: /$file"
+done
+[ -x "$root/usr/bin/orbelin" ] && [ -x "$root/usr/bin/orbelin-data" ] || fail "programs not executable"
+file "$root/usr/share/icons/hicolor/48x48/apps/$id.png" | grep -q 'PNG image data, 48 x 48' ||
+    fail "48 x 48 icon: $(file "$root/usr/share/icons/hicolor/48x48/apps/$id.png")"
+
+# --- Desktop entry and metainfo: valid, and one application id ---
+desktop="$root/usr/share/applications/$id.desktop"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli: $(cat "$work/appstream.log")"
+grep -qx 'Exec=orbelin %f' "$desktop" || fail "Exec line"
+grep -qx "Icon=$id" "$desktop" || fail "Icon line"
+grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+
+# --- The manual pages render without warnings and name the version ---
+for page in orbelin orbelin-data; do
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>"$work/man.log") ||
+        fail "man $page"
+    [ ! -s "$work/man.log" ] || fail "man $page: $(cat "$work/man.log")"
+    grep -q "Orbelin $version" <<<"$text" || fail "man $page lacks the version"
+done
+
+# --- The installed orbelin-data ---
+export ASAN_OPTIONS=detect_leaks=0
+[ "$("$root/usr/bin/orbelin-data" --version)" = "orbelin-data $version" ] || fail "orbelin-data --version"
+counts=$("$root/usr/bin/orbelin-data" check "$fixtures/elders.js") || fail "orbelin-data check"
+[ "$counts" = "$fixtures/elders.js: 2 groepen, 1 categorieën, 1 subcategorieën, 1 kanalen" ] ||
+    fail "orbelin-data check printed '$counts'"
+[ "$("$root/usr/bin/orbelin" --version)" = "orbelin $version" ] || fail "orbelin --version"
+
+# --- The installed editor on a file in another folder ---
+mkdir "$work/werk" "$work/elders"
+cp "$fixtures/elders.js" "$work/elders/lijst.js"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work/werk" && exec "$root/usr/bin/orbelin" ../elders/lijst.js) >"$work/editor.log" 2>&1 &
+editor_pid=$!
+
+find_window() { window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+wait_for 150 find_window Orbelin || fail "no window named Orbelin appeared"
+main_window=$window
+sleep 1
+xprop -id "$main_window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+
+# The keyboard starts on the tab bar; Tab leads through the three pickers, the three entries
+# and the add button. The group, category and subcategory typed are the file's own, so the
+# channel goes under them only if the editor read that file.
+xdotool windowfocus --sync "$main_window"
+sleep 0.5
+xdotool key Tab
+for text in Muziek Zang Coaches Tweede "Nog een" "https://www.youtube.com/@tweede"; do
+    xdotool type --delay 20 "$text"
+    xdotool key Tab
+done
+xdotool key space
+wait_for 100 find_window Succes || fail "no box 'Succes' after adding the channel"
+xdotool key Return
+
+cmp -s "$work/elders/lijst.js" "$fixtures/elders_na_toevoegen.js" ||
+    fail "the file was not written as expected: $(diff "$fixtures/elders_na_toevoegen.js" "$work/elders/lijst.js")"
+
+editor_ended() {
+    case $(ps -o stat= -p "$editor_pid" 2>/dev/null) in
+    '' | Z*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+"$close_window" "$main_window" || fail "could not ask the window to close"
+wait_for 100 editor_ended || fail "the editor did not end"
+wait "$editor_pid" || fail "the editor ended with status $?"
+editor_pid=
+
+[ -z "$(ls -A "$work/werk")" ] || fail "files appeared in the working directory: $(ls -A "$work/werk")"
+[ "$(ls -A "$work/elders")" = "lijst.js" ] || fail "files beside the data file: $(ls -A "$work/elders")"
+echo "installed layout test passed"
