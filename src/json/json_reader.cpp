@@ -16,6 +16,7 @@ namespace {
 // Objects with more members than this look duplicates up in a hash map instead of scanning.
 constexpr std::uint32_t kLinearKeyScan = 16;
 
+
 struct Fault {
     const char* what;
     const char* at;
@@ -29,6 +30,9 @@ struct Frame {
     std::string_view key; // objects: the name of the member whose value is being read
     std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> index;
 };
+
+constexpr const char* kTooDeep = "Nested deeper than 1000 levels";
+static_assert(kMaxDepth == 1000, "kTooDeep names the limit");
 
 bool is_space(char c)
 {
@@ -335,6 +339,8 @@ std::optional<ParseError> Reader::run()
 read_value:
     switch (peek()) {
     case '{':
+        if (frames_.size() >= kMaxDepth)
+            return describe({kTooDeep, p_});
         ++p_;
         skip_space();
         if (peek() == '}') {
@@ -345,6 +351,8 @@ read_value:
         frames_.push_back(Frame{true, members_.size(), {}, nullptr});
         goto read_key;
     case '[':
+        if (frames_.size() >= kMaxDepth)
+            return describe({kTooDeep, p_});
         ++p_;
         skip_space();
         if (peek() == ']') {

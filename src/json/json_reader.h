@@ -1,7 +1,7 @@
 // Reads JSON text into a Document: standard JSON plus the bare words NaN, Infinity and
 // -Infinity. A member name that occurs twice in one object gives one member, holding the later
-// value, at the place of the first. The reader is iterative, so nesting depth is bounded only
-// by memory.
+// value, at the place of the first. The reader is iterative, so the call stack never limits
+// the nesting; kMaxDepth does.
 #pragma once
 
 #include "json_value.h"
@@ -11,6 +11,15 @@
 #include <string_view>
 
 namespace orbelin::json {
+
+// The deepest nesting of arrays and objects that reads: the 1001st bracket inside a thousand
+// open ones is a fault. A dashboard needs eight levels (the data, a group, its categories, a
+// category, ... a channel) and a few more for members the editor does not know. Python's json,
+// whose rules the file follows, gives up at about a thousand levels, so every file that reads
+// here also reads there. The limit also keeps the written text in proportion: every line is
+// indented four spaces a level, so one value nested d levels deep writes about 4·d² bytes of
+// indentation (4 MB at a thousand levels, 400 MB at ten thousand).
+inline constexpr std::size_t kMaxDepth = 1000;
 
 struct ParseError {
     // The fault and its place, for example "Expecting ',' delimiter: line 3 column 9 (char 42)".

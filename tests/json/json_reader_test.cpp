@@ -85,22 +85,45 @@ TEST(JsonReader, StringsWithoutEscapesAreViewsIntoTheSource)
     EXPECT_TRUE(text > source.data() && text < source.data() + source.size());
 }
 
-TEST(JsonReader, DeepNestingIsAFaultNotACrash)
+namespace {
+
+// `depth` levels, arrays and objects taking turns from the outside in: [{"k":[{"k":...}]}].
+std::string nested(int depth)
 {
-    std::string open(100000, '[');
-    EXPECT_EQ(reformat(open), "ERROR: Expecting value: line 1 column 100001 (char 100000)");
+    std::string open, close;
+    for (int level = 0; level < depth; ++level) {
+        open += level % 2 ? "{\"k\":" : "[";
+        close += level % 2 ? "}" : "]";
+    }
+    return open + "0" + std::string(close.rbegin(), close.rend());
 }
 
-TEST(JsonReader, DeepNestingThatIsCompleteReadsAndWrites)
-{
-    // Reading, writing and freeing never recurse. (The written form indents every level, so
-    // its size grows with the square of the depth: the writing check stays shallower.)
-    EXPECT_FALSE(json::parse_copy(std::string(100000, '[') + std::string(100000, ']')).error);
+} // namespace
 
-    const int depth = 3000;
-    std::string once = reformat(std::string(depth, '[') + std::string(depth, ']'));
-    EXPECT_EQ(once.substr(0, 17), "[\n    [\n        [");
+TEST(JsonReader, NestingReadsAndWritesUpToTheLimit)
+{
+    const int limit = static_cast<int>(json::kMaxDepth);
+    std::string once = reformat(nested(limit));
+    ASSERT_EQ(once.substr(0, 18), "[\n    {\n        \"k");
     EXPECT_EQ(reformat(once), once);
+    // An empty container counts as a level too.
+    EXPECT_FALSE(json::parse_copy(std::string(limit, '[') + std::string(limit, ']')).error);
+}
+
+TEST(JsonReader, NestingBeyondTheLimitIsAFaultAtItsPlace)
+{
+    const int limit = static_cast<int>(json::kMaxDepth);
+    // The place is the bracket that opens level 1001: one character per array level and five
+    // per object level ({"k":) stand before it.
+    const int before = (limit / 2) * 1 + (limit / 2) * 5;
+    const std::string place = "line 1 column " + std::to_string(before + 1) + " (char "
+        + std::to_string(before) + ")";
+    EXPECT_EQ(reformat(nested(limit + 1)), "ERROR: Nested deeper than 1000 levels: " + place);
+    EXPECT_EQ(reformat(nested(limit).replace(before, 1, "{}")), "ERROR: Nested deeper than 1000 levels: " + place);
+    // Far deeper, complete or not, fails at the same bracket, at once.
+    EXPECT_EQ(reformat(nested(100000)), "ERROR: Nested deeper than 1000 levels: " + place);
+    EXPECT_EQ(reformat(std::string(100000, '[')),
+              "ERROR: Nested deeper than 1000 levels: line 1 column 1001 (char 1000)");
 }
 
 TEST(JsonReader, FaultsInsideLongStringsAreFoundAcrossBlocks)
