@@ -1,6 +1,9 @@
 #include "add_channel_records.h"
 
 #include "find_by_name.h"
+#include "out_of_memory.h"
+
+#include <new>
 
 #include <string>
 
@@ -40,9 +43,7 @@ json::Value new_channel(json::Document& doc, const NewChannel& channel)
     return record;
 }
 
-} // namespace
-
-AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
+AddOutcome add_records(Dashboard& data, const NewChannel& channel)
 {
     json::Document& doc = data.doc();
     const std::string_view names[] = {channel.group, channel.category, channel.subcategory};
@@ -84,16 +85,31 @@ AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
 
     // Everything new hangs below one addition to existing data, so undoing that one addition
     // takes back the whole change.
+    // Everything that may need memory comes before that addition; the records made so far
+    // stay unused in the arena when it fails.
     if (owner) {
         json::Value new_list = doc.make_array(1);
         doc.append(*new_list.array(), item);
         std::uint32_t before = owner->size;
+        Undo undo = [owner, before] { owner->size = before; };
         doc.append(*owner, list_key(owner_level), new_list);
-        return AddOutcome{std::nullopt, [owner, before] { owner->size = before; }};
+        return AddOutcome{std::nullopt, std::move(undo)};
     }
     std::uint32_t before = list->size;
+    Undo undo = [list, before] { list->size = before; };
     doc.append(*list, item);
-    return AddOutcome{std::nullopt, [list, before] { list->size = before; }};
+    return AddOutcome{std::nullopt, std::move(undo)};
+}
+
+} // namespace
+
+AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
+{
+    try {
+        return add_records(data, channel);
+    } catch (const std::bad_alloc&) {
+        return AddOutcome{out_of_memory("Het kanaal is niet toegevoegd"), [] {}};
+    }
 }
 
 } // namespace orbelin

@@ -15,7 +15,8 @@ struct NewChannel {
 };
 
 struct AddOutcome {
-    // Set when the data along the path cannot take the channel; nothing was changed then.
+    // Set when the data along the path cannot take the channel, or memory ran out; nothing was
+    // changed then.
     std::optional<Message> problem;
     // Takes the appended records (and an added list member) back out again.
     Undo undo;

@@ -1,12 +1,22 @@
 #include "edit_record.h"
 
+#include "out_of_memory.h"
+
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstdint>
+#include <new>
 
 namespace orbelin {
 
-Undo set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view key,
-                     std::string_view text)
+namespace {
+
+constexpr std::string_view kNotSaved = "De wijziging is niet opgeslagen";
+
+// One member set, and how to take it back. Everything that may need memory (the text's copy,
+// room for an added member, the undo itself) is taken before the record changes.
+Undo set_member(Dashboard& data, json::ObjectBody& record, std::string_view key, std::string_view text)
 {
     json::Document& doc = data.doc();
     json::Value value = doc.make_string(text);
@@ -16,30 +26,57 @@ Undo set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view
     if (json::Member* member = record.find(key)) {
         auto index = static_cast<std::uint32_t>(member - record.members);
         json::Value before = member->value;
+        Undo undo = [object, index, before] { object->members[index].value = before; };
         member->value = value;
-        return [object, index, before] { object->members[index].value = before; };
+        return undo;
     }
     // A record read from a file written by other means may lack the member (a channel
     // without "desc", say): the edit adds it after the members the record has.
     std::uint32_t index = record.size;
-    doc.append(record, doc.copy_text(key), value);
-    return [object, index] {
+    std::string_view stored_key = doc.copy_text(key);
+    Undo undo = [object, index] {
         std::copy(object->begin() + index + 1, object->end(), object->begin() + index);
         --object->size;
     };
+    doc.append(record, stored_key, value);
+    return undo;
 }
 
-Undo edit_channel(Dashboard& data, json::ObjectBody& channel, std::string_view name,
-                  std::string_view desc, std::string_view url)
+} // namespace
+
+EditOutcome set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view key,
+                            std::string_view text)
 {
-    Undo undo_name = set_text_member(data, channel, "name", name);
-    Undo undo_desc = set_text_member(data, channel, "desc", desc);
-    Undo undo_url = set_text_member(data, channel, "url", url);
-    return [undo_name, undo_desc, undo_url] {
-        undo_url();
-        undo_desc();
-        undo_name();
-    };
+    try {
+        return EditOutcome{std::nullopt, set_member(data, record, key, text)};
+    } catch (const std::bad_alloc&) {
+        return EditOutcome{out_of_memory(kNotSaved), [] {}};
+    }
+}
+
+EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel, std::string_view name,
+                         std::string_view desc, std::string_view url)
+{
+    std::shared_ptr<std::array<Undo, 3>> undos;
+    std::size_t done = 0;
+    try {
+        undos = std::make_shared<std::array<Undo, 3>>();
+        Undo undo = [undos] {
+            for (auto it = undos->rbegin(); it != undos->rend(); ++it)
+                if (*it)
+                    (*it)();
+        };
+        const std::string_view keys[] = {"name", "desc", "url"};
+        const std::string_view texts[] = {name, desc, url};
+        for (; done < 3; ++done)
+            (*undos)[done] = set_member(data, channel, keys[done], texts[done]);
+        return EditOutcome{std::nullopt, std::move(undo)};
+    } catch (const std::bad_alloc&) {
+        // The members set so far are set back, in reverse order.
+        for (std::size_t i = done; i-- > 0;)
+            (*undos)[i]();
+        return EditOutcome{out_of_memory(kNotSaved), [] {}};
+    }
 }
 
 } // namespace orbelin

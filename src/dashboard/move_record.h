@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dashboard.h"
+#include "message.h"
 #include "path_code.h"
 
 #include <optional>
@@ -12,6 +13,8 @@ struct MoveOutcome {
     // The record's new path code; nullopt when it could not move further and nothing changed.
     std::optional<PathCode> target;
     Undo undo;
+    // Set when memory ran out; nothing changed then.
+    std::optional<Message> problem;
 };
 
 // Exchanges the record at `code` with its neighbour `direction` places away (-1 or +1), when

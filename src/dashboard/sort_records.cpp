@@ -1,5 +1,7 @@
 #include "sort_records.h"
 
+#include "out_of_memory.h"
+
 #include <unicode/ucasemap.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace orbelin {
@@ -281,17 +284,27 @@ std::string lower_case_key(std::string_view name)
 
 SortOutcome sort_dashboard(Dashboard& data)
 {
-    Checker checker;
-    if (!checker.check(&data.groups(), Level::Group))
-        return SortOutcome{std::move(checker.problem), [] {}};
+    Undo undo;
+    try {
+        Checker checker;
+        if (!checker.check(&data.groups(), Level::Group))
+            return SortOutcome{std::move(checker.problem), [] {}};
 
-    auto saved = std::make_shared<SavedOrder>();
-    saved->items.reserve(checker.elements);
-    Sorter(*saved).sort(&data.groups(), Level::Group);
-    return SortOutcome{std::nullopt, [saved] {
-        for (auto [list, offset] : saved->lists)
-            std::copy_n(saved->items.begin() + offset, list->size, list->begin());
-    }};
+        auto saved = std::make_shared<SavedOrder>();
+        // Every list's former order is kept before the list is reordered, in room taken here,
+        // so the undo can set back whatever was sorted when memory runs out half-way.
+        saved->items.reserve(checker.elements);
+        undo = [saved] {
+            for (auto [list, offset] : saved->lists)
+                std::copy_n(saved->items.begin() + offset, list->size, list->begin());
+        };
+        Sorter(*saved).sort(&data.groups(), Level::Group);
+        return SortOutcome{std::nullopt, std::move(undo)};
+    } catch (const std::bad_alloc&) {
+        if (undo)
+            undo();
+        return SortOutcome{out_of_memory("Er is niets gesorteerd"), [] {}};
+    }
 }
 
 } // namespace orbelin

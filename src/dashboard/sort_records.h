@@ -14,7 +14,8 @@ namespace orbelin {
 std::string lower_case_key(std::string_view name);
 
 struct SortOutcome {
-    // Set when some list cannot be sorted (a name that is not a text, say); nothing changed.
+    // Set when some list cannot be sorted (a name that is not a text, say), or when memory ran
+    // out; nothing changed.
     std::optional<Message> problem;
     Undo undo; // restores the order of every list
 };

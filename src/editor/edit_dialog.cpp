@@ -2,6 +2,7 @@
 // Its two save actions hold the record found when the dialog opened, not its position.
 #include "dashboard_gui.h"
 
+#include "data_message_box.h"
 #include "edit_record.h"
 #include "form_fields.h"
 #include "fonts.h"
@@ -127,9 +128,13 @@ void DashboardGUI::edit_selected_item()
         QLineEdit* url_ent = form.add_entry("url_ent", text_member(*record, "url"));
 
         auto save_edit = [this, record, edit_win, name_ent, desc_ent, url_ent] {
-            Undo undo = edit_channel(data, *record, trimmed(name_ent->text()), trimmed(desc_ent->text()),
-                                     trimmed(url_ent->text()));
-            const bool saved = save_or_undo(undo);
+            EditOutcome edited = edit_channel(data, *record, trimmed(name_ent->text()),
+                                              trimmed(desc_ent->text()), trimmed(url_ent->text()));
+            if (edited.problem) {
+                show_data_message(root, *edited.problem); // nothing changed
+                return;
+            }
+            const bool saved = save_or_undo(edited.undo);
             populate_tree();
             if (!saved)
                 return; // the dialog stays open with the user's texts
@@ -144,8 +149,12 @@ void DashboardGUI::edit_selected_item()
         QLineEdit* name_ent = form.add_entry("name_ent", text_member(*record, key));
 
         auto save_edit_simple = [this, record, key, edit_win, name_ent] {
-            Undo undo = set_text_member(data, *record, key, trimmed(name_ent->text()));
-            const bool saved = save_or_undo(undo);
+            EditOutcome edited = set_text_member(data, *record, key, trimmed(name_ent->text()));
+            if (edited.problem) {
+                show_data_message(root, *edited.problem); // nothing changed
+                return;
+            }
+            const bool saved = save_or_undo(edited.undo);
             populate_tree();
             if (!saved)
                 return;

@@ -154,6 +154,10 @@ void DashboardGUI::move_item(int direction)
     }
 
     MoveOutcome moved = move_record(data, *code, direction);
+    if (moved.problem) {
+        show_data_message(root, *moved.problem); // nothing changed: the tree still matches
+        return;
+    }
     const bool saved = save_or_undo(moved.undo);
     populate_tree();
     if (!saved || !moved.target)
@@ -231,6 +235,10 @@ void DashboardGUI::delete_selected_item()
         return;
 
     DeleteOutcome deleted = code ? delete_record(data, *code) : DeleteOutcome{};
+    if (deleted.problem) {
+        show_data_message(root, *deleted.problem); // nothing changed: the tree still matches
+        return;
+    }
     if (!deleted.removed) {
         warn_row_gone(root);
         populate_tree();

@@ -44,7 +44,10 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
     std::size_t skip = misalignment ? align - misalignment : 0;
     if (bytes + skip > left_) {
         std::size_t size = std::max(kChunkSize, bytes + align);
-        chunks_.emplace_back(new char[size]);
+        // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
+        std::unique_ptr<char[]> chunk(new char[size]);
+        chunks_.push_back(std::move(chunk));
+        bytes_ += size;
         next_ = chunks_.back().get();
         left_ = size;
         misalignment = reinterpret_cast<std::uintptr_t>(next_) & (align - 1);

@@ -104,9 +104,12 @@ public:
     template <class T> T* make_array(std::size_t n) {
         return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
     }
+    // The bytes of all chunks taken so far.
+    std::size_t bytes() const { return bytes_; }
 
 private:
     std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t bytes_ = 0;
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };
@@ -158,6 +161,7 @@ public:
     void append(ObjectBody& object, std::string_view key, Value value);
 
     Arena& arena() { return arena_; }
+    const Arena& arena() const { return arena_; }
 
 private:
     SourceBuffer source_;

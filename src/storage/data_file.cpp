@@ -1,11 +1,17 @@
 #include "data_file.h"
 
+#include "byte_count_text.h"
 #include "file_backup.h"
 #include "json_reader.h"
 #include "json_writer.h"
+#include "memory_headroom.h"
 #include "read_file_bytes.h"
+#include "written_size.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +30,32 @@ Message error_box(std::string title, std::string text)
     return Message{Message::Kind::Error, std::move(title), std::move(text)};
 }
 
-Loaded load_from(const std::string& path)
+// The editor is built to hold a data file in at most three times its size (its bytes, the
+// model read from them, and the views); a file for which that much memory is not left is
+// refused before anything is read, rather than failing half-way or being killed.
+constexpr std::uint64_t kMemoryPerFileByte = 3;
+
+Message no_memory_to_read(const std::string& path)
 {
-    FileBytes file = read_file_bytes(path);
+    return error_box("Fout", "Er is niet genoeg geheugen vrij om " + path + " in te lezen.");
+}
+
+Loaded load_bytes(const std::string& path)
+{
+    FileBytes file = read_file_bytes(path, kMemoryPerFileByte);
     Loaded out;
     out.status = file.status;
     out.stamp = file.stamp;
     if (file.status == FileBytes::Status::Missing)
         return out;
+    if (file.status == FileBytes::Status::TooLarge) {
+        out.result.error = error_box(
+            "Fout", path + " is te groot om in te lezen: het bestand is " + byte_count_text(file.size)
+                        + ", en er is " + byte_count_text(file.headroom)
+                        + " geheugen vrij, minder dan de drie keer de grootte van het bestand die "
+                          "Orbelin ervoor nodig kan hebben.");
+        return out;
+    }
     if (file.status == FileBytes::Status::Failed) {
         out.result.error = error_box("Fout", "Kan " + path + " niet lezen: " + file.failure + ".");
         return out;
@@ -67,6 +91,39 @@ Loaded load_from(const std::string& path)
     return out;
 }
 
+// Reading with every allocation failure turned into the box for it; whatever was allocated
+// goes with the unwinding.
+Loaded load_from(const std::string& path)
+{
+    try {
+        return load_bytes(path);
+    } catch (const std::bad_alloc&) {
+        Loaded out;
+        out.status = FileBytes::Status::TooLarge;
+        out.result.error = no_memory_to_read(path);
+        return out;
+    }
+}
+
+// A written text may be this many times the memory its data takes, but at least kTextFloor.
+// A file the editor wrote comes back at its own size, and compact JSON grows by the
+// indentation, about twice for a dashboard's eight levels; only values nested hundreds of
+// levels deep grow by more, because each level is indented four spaces further (one value
+// nested a thousand levels deep in 2 kB writes 4 MB). The bound keeps such a save to what the
+// data justifies, in time and memory, instead of letting it run for minutes; the floor lets a
+// small file hold whatever text a user pastes.
+constexpr std::uint64_t kTextGrowth = 8;
+constexpr std::uint64_t kTextFloor = std::uint64_t{256} << 20;
+
+std::uint64_t text_bound(const Dashboard& data)
+{
+    const std::uint64_t held = data.doc().source().size() + data.doc().arena().bytes();
+    return std::max(kTextGrowth * held, kTextFloor);
+}
+
+constexpr std::string_view kFrameStart = "const dashboardData = ";
+constexpr std::string_view kFrameEnd = ";\n";
+
 std::string absolute(const std::string& path)
 {
     if (!path.empty() && path.front() == '/')
@@ -81,21 +138,38 @@ std::string absolute(const std::string& path)
 
 } // namespace
 
-void render_data_file(const Dashboard& data, json::TextBuffer& out)
+std::uint64_t data_file_size(const Dashboard& data)
+{
+    const std::uint64_t json = json::written_size(data.doc().root, 0, data.doc().source().view());
+    return kFrameStart.size() + json + kFrameEnd.size();
+}
+
+std::optional<std::string> render_data_file(const Dashboard& data, json::TextBuffer& out)
 {
     out.clear();
-    // The file read is the best guess of the size: a big file is then built without regrowth.
-    const std::size_t read = data.doc().source().size();
-    out.reserve(read + read / 8 + 64);
-    out.append("const dashboardData = ");
+    const std::uint64_t size = data_file_size(data);
+    const std::uint64_t bound = text_bound(data);
+    if (size > bound)
+        return "de tekst zou " + byte_count_text(size) + " worden, meer dan de "
+            + byte_count_text(bound) + " die Orbelin voor deze gegevens schrijft (elke laag van "
+              "een waarde wordt verder ingesprongen, en deze gegevens zijn zeer diep genest)";
+    // Only what is not held yet counts: a save reuses the buffer of the one before.
+    const std::uint64_t headroom = memory_headroom();
+    if (size > out.capacity() && size - out.capacity() > headroom)
+        return "de tekst zou " + byte_count_text(size) + " worden, en er is maar "
+            + byte_count_text(headroom) + " geheugen vrij";
+    out.reserve(static_cast<std::size_t>(size));
+    out.append(kFrameStart);
     json::write(data.doc().root, out, 0);
-    out.append(";\n");
+    out.append(kFrameEnd);
+    return std::nullopt;
 }
 
 std::string render_data_file(const Dashboard& data)
 {
     json::TextBuffer text;
-    render_data_file(data, text);
+    if (render_data_file(data, text))
+        throw std::length_error("data file text beyond its bound");
     return std::string(text.view());
 }
 
@@ -125,9 +199,32 @@ LoadResult DataFile::load()
 
 SaveResult DataFile::save(const Dashboard& data)
 {
+    bool written = false;
+    try {
+        return save_text(data, written);
+    } catch (const std::bad_alloc&) {
+        // Whatever was allocated went with the unwinding. Before the write a failure leaves
+        // the file as it was (an uncommitted temporary file is removed); after it, the save
+        // has happened and only the bookkeeping is missing.
+        SaveResult result;
+        result.ok = written;
+        if (!written)
+            result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: er is niet "
+                                     "genoeg geheugen vrij.\n\n" + path_ + " is niet gewijzigd.");
+        return result;
+    }
+}
+
+SaveResult DataFile::save_text(const Dashboard& data, bool& written)
+{
     SaveResult result;
-    // Built whole before the file is touched.
-    render_data_file(data, text_);
+    // Built whole before the file is touched, and refused before it is built when it would
+    // not fit.
+    if (auto refused = render_data_file(data, text_)) {
+        result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: " + *refused
+                                 + ".\n\n" + path_ + " is niet gewijzigd.");
+        return result;
+    }
     const std::string_view text = text_.view();
 
     struct stat st;
@@ -165,6 +262,7 @@ SaveResult DataFile::save(const Dashboard& data)
                                  "Kan " + path_ + " niet opslaan: " + failed->cause + ".\n\n" + after);
         return result;
     }
+    written = true;
     result.ok = true;
     seen_ = true;
     last_seen_ = current_stamp(path_);

@@ -7,6 +7,7 @@
 #include "message.h"
 #include "safe_write.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,14 @@ namespace orbelin {
 inline constexpr std::string_view FILENAME = "data.js";
 
 // The whole text of the file for `data`: "const dashboardData = ", the JSON array, ";\n".
+// Throws std::length_error where the next function refuses.
 std::string render_data_file(const Dashboard& data);
-// The same, built into `out` (cleared first), whose memory is reused from save to save.
-void render_data_file(const Dashboard& data, json::TextBuffer& out);
+// The same, built into `out` (cleared first), whose memory is reused from save to save. Its
+// size is found first; when it exceeds the bound for the data (a multiple of the memory it takes) or the memory
+// left, nothing is built and the cause is returned, in Dutch.
+std::optional<std::string> render_data_file(const Dashboard& data, json::TextBuffer& out);
+// The size of that text, found without building it.
+std::uint64_t data_file_size(const Dashboard& data);
 
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
@@ -54,6 +60,10 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // save() without its last resort for a failed allocation; `written` is set once the file
+    // holds the new text.
+    SaveResult save_text(const Dashboard& data, bool& written);
+
     std::string path_;
     WriteBytes write_;
     json::TextBuffer text_; // the file's text as last built; kept for the next save

@@ -1,6 +1,7 @@
 #include "read_file_bytes.h"
 
 #include "file_descriptor.h"
+#include "memory_headroom.h"
 
 #include "system_error_text.h"
 #include "utf8.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +42,7 @@ FileBytes failed(std::string cause)
 
 } // namespace
 
-FileBytes read_file_bytes(const std::string& path)
+FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -61,9 +63,23 @@ FileBytes read_file_bytes(const std::string& path)
         ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
 
     FileBytes result;
+    const auto file_size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t headroom = memory_headroom();
+    auto too_large = [&] {
+        result.status = FileBytes::Status::TooLarge;
+        result.size = file_size;
+        result.headroom = headroom;
+        return std::move(result);
+    };
+    if (file_size > headroom / factor)
+        return too_large();
+    try {
+        result.bytes = json::SourceBuffer(static_cast<std::size_t>(file_size));
+    } catch (const std::bad_alloc&) {
+        return too_large();
+    }
     result.status = FileBytes::Status::Read;
     result.stamp = stamp_of(st);
-    result.bytes = json::SourceBuffer(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     const std::size_t size = result.bytes.size();
     ask_for_huge_pages(result.bytes.data(), size);

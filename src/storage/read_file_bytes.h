@@ -4,17 +4,20 @@
 #include "file_stamp.h"
 #include "json_value.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace orbelin {
 
 struct FileBytes {
-    enum class Status { Read, Missing, Failed };
+    enum class Status { Read, Missing, Failed, TooLarge };
     Status status = Status::Missing;
     json::SourceBuffer bytes;   // when Read
     FileStamp stamp;            // when Read: the file as it was opened
     std::string failure;        // when Failed: the cause in Dutch, e.g. "het is een map, geen bestand"
+    std::uint64_t size = 0;     // when TooLarge: the file's size
+    std::uint64_t headroom = 0; // when TooLarge: the memory that was left (memory_headroom)
     // When Read: the offset of the first byte that is not valid UTF-8, if any. Checked while
     // reading, a piece at a time, while each piece is still in the processor's cache.
     std::optional<std::size_t> invalid_utf8;
@@ -22,6 +25,8 @@ struct FileBytes {
 
 // Nothing at `path` (also a dangling symbolic link, or a parent that is no directory) is Missing.
 // Anything that is not a regular file is Failed without being read, so that a FIFO cannot block.
-FileBytes read_file_bytes(const std::string& path);
+// A file is TooLarge, without being read, when the memory left is less than `factor` times its
+// size, or when its bytes cannot be allocated.
+FileBytes read_file_bytes(const std::string& path, std::uint64_t factor);
 
 } // namespace orbelin

@@ -35,7 +35,7 @@ TEST(SetTextMember, ReplacesTheValueWhereTheMemberStandsAndUndoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         Dashboard data = dashboard_from(c.before);
-        Undo undo = set_text_member(data, first_group(data), "group", c.text);
+        Undo undo = set_text_member(data, first_group(data), "group", c.text).undo;
         EXPECT_EQ(written(data), written(c.after));
         undo();
         EXPECT_EQ(written(data), written(c.before));
@@ -70,7 +70,7 @@ TEST(EditChannel, SetsNameDescAndUrlInPlaceAndUndoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         Dashboard data = dashboard_from(c.before);
-        Undo undo = edit_channel(data, first_group(data), "Nieuw", "", "https://n.example");
+        Undo undo = edit_channel(data, first_group(data), "Nieuw", "", "https://n.example").undo;
         EXPECT_EQ(written(data), written(c.after));
         undo();
         EXPECT_EQ(written(data), written(c.before));

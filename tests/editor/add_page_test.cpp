@@ -470,5 +470,27 @@ TEST_F(AddPage, FailedSaveTakesTheChannelBack)
     EXPECT_EQ(written.find("\"Nieuw\""), written.rfind("\"Nieuw\"")) << "one group Nieuw";
 }
 
+// A save whose text would grow beyond its bound (values nested hundreds of levels deep are
+// indented four spaces further at every level) is refused before anything is written, and the
+// new channel is taken back as after any failed write.
+TEST_F(AddPage, SaveThatWouldRunAwayIsRefusedAndTakenBack)
+{
+    std::string deep = "{\"group\": \"Diep\", \"x\": " + std::string(998, '[') + std::string(998, ']') + "}";
+    std::string file = "const dashboardData = [";
+    for (int i = 0; i < 100; ++i)
+        file += (i ? "," : "") + deep;
+    file += "];\n";
+    start(file.c_str());
+    const QStringList groups = gui->group_cb->list();
+    add("Nieuw", "C", "S", "Kanaal", "", "u");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].title, "Fout bij opslaan");
+    EXPECT_TRUE(boxes.boxes[0].text.contains("data.js is niet gewijzigd.")) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(dir.read("data.js"), file);
+    EXPECT_EQ(gui->group_cb->list(), groups);
+    EXPECT_EQ(texts(), (QStringList{"Nieuw", "C", "S", "Kanaal", "", "u"}));
+}
+
 } // namespace
 } // namespace orbelin::ui

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace orbelin::ui {
 namespace {
@@ -255,6 +256,39 @@ TEST_F(MainWindow, LoadErrorBoxComesBeforeTheContent)
         EXPECT_TRUE(editor->group_cb->list().isEmpty());
         EXPECT_EQ(dir.read("data.js"), c.file);
         boxes.on_box = nullptr;
+    }
+}
+
+// A value nested too deep and a file too large to hold give their boxes at start, like any
+// file that cannot be used, and the editor starts empty.
+TEST_F(MainWindow, TooDeepAndTooLargeFilesShowTheirBoxAtStart)
+{
+    const struct {
+        std::string content;
+        std::int64_t size; // grown to this size as a sparse file when not 0
+        const char* title;
+        std::string text_start;
+    } cases[] = {
+        {"const dashboardData = " + std::string(1001, '[') + std::string(1001, ']') + ";\n", 0,
+         "Fout in data.js",
+         "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: Nested deeper than 1000 "
+         "levels: line 1 column 1001 (char 1000)"},
+        {"", std::int64_t{1} << 40, "Fout", "data.js is te groot om in te lezen: het bestand is 1,0 TB, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        dir.write("data.js", c.content);
+        if (c.size)
+            ASSERT_EQ(::truncate(dir.path("data.js").c_str(), c.size), 0);
+        boxes.boxes.clear();
+        QWidget window;
+        auto editor = std::make_unique<DashboardGUI>(&window);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(boxes.boxes[0].title, c.title);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromStdString(c.text_start)))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_TRUE(editor->group_cb->list().isEmpty());
     }
 }
 

@@ -145,6 +145,33 @@ TEST_F(OrbelinData, FormatWritesNothingWhenTheFileCannotBeRead)
     EXPECT_EQ(r.err.substr(0, 17), "Fout bij opslaan\n") << r.err;
 }
 
+// Nesting beyond the reader's limit is a read fault like any other; a text that would grow
+// beyond its bound (a hundred values 999 levels deep: 200 kB that would write 400 MB) is a
+// failed save, and nothing is written.
+TEST_F(OrbelinData, TooDeepAndRunawayFilesAreReportedAsFaults)
+{
+    put(at("data.js"), std::string(1001, '[') + std::string(1001, ']'));
+    Outcome r = run({"check", at("data.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Fout in data.js\nKan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "
+                     "Nested deeper than 1000 levels: line 1 column 1001 (char 1000)\n");
+
+    std::string deep = "[{\"group\": \"Diep\", \"x\": " + std::string(998, '[') + std::string(998, ']') + "}";
+    std::string content = deep;
+    for (int i = 1; i < 100; ++i)
+        content += "," + deep.substr(1);
+    content += "]";
+    put(at("data.js"), content);
+    EXPECT_EQ(run({"check", at("data.js")}).exit_code, 0);
+    r = run({"format", at("data.js"), at("uit.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.substr(0, 17), "Fout bij opslaan\n") << r.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("uit.js"))));
+    r = run({"format", at("data.js")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(slurp(at("data.js")), content);
+}
+
 TEST_F(OrbelinData, HelpAndWrongCalls)
 {
     Outcome help = run({"--help"});

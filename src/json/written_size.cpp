@@ -1,0 +1,126 @@
+#include "written_size.h"
+
+#include <emmintrin.h>
+
+#include <limits>
+#include <vector>
+
+namespace orbelin::json {
+
+namespace {
+
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t add(std::uint64_t a, std::uint64_t b)
+{
+    return a > kSaturated - b ? kSaturated : a + b;
+}
+
+// How many bytes the escapes of `text` add to its length: one for the short escapes, five for
+// \u00XX, three for a kept lone surrogate (three bytes written as six).
+std::uint64_t escape_growth(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::uint64_t growth = 0;
+    while (p < end) {
+        // Sixteen bytes at a time while none of them needs a look.
+        if (end - p >= 16) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i quote = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
+            __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
+            __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+            __m128i lead = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(0xED)));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), _mm_or_si128(control, lead))) == 0) {
+                p += 16;
+                continue;
+            }
+        }
+        auto c = static_cast<unsigned char>(*p);
+        switch (c) {
+        case '"': case '\\': case '\b': case '\f': case '\n': case '\r': case '\t':
+            growth += 1;
+            break;
+        case 0xED:
+            if (end - p >= 3 && static_cast<unsigned char>(p[1]) >= 0xA0) {
+                growth += 3;
+                p += 3;
+                continue;
+            }
+            break;
+        default:
+            if (c < 0x20)
+                growth += 5;
+        }
+        ++p;
+    }
+    return growth;
+}
+
+std::uint64_t string_size(std::string_view text, std::string_view plain)
+{
+    const bool verbatim = !plain.empty() && text.data() >= plain.data()
+        && text.data() + text.size() <= plain.data() + plain.size();
+    return add(text.size() + 2, verbatim ? 0 : escape_growth(text));
+}
+
+struct Open {
+    const Value* container;
+    std::uint32_t next;
+    std::uint64_t level;
+};
+
+} // namespace
+
+std::uint64_t written_size(const Value& root, int indent, std::string_view plain)
+{
+    std::uint64_t total = 0;
+    std::vector<Open> open;
+
+    // Everything of a value but the elements of a non-empty container, which are pushed.
+    auto value_size = [&](const Value& value, std::uint64_t level) -> std::uint64_t {
+        switch (value.kind()) {
+        case Kind::Null: return 4;
+        case Kind::False: return 5;
+        case Kind::True: return 4;
+        case Kind::Number: return value.text() == "-0" ? 1 : value.text().size();
+        case Kind::String: return string_size(value.text(), plain);
+        case Kind::Array:
+        case Kind::Object: {
+            const std::uint32_t size = value.is_array() ? value.array()->size : value.object()->size;
+            if (size == 0)
+                return 2;
+            open.push_back(Open{&value, 0, level});
+            // The brackets, and the closing one's line: a line feed and the indentation.
+            return 2 + 1 + 4 * level;
+        }
+        }
+        return 0;
+    };
+
+    total = value_size(root, static_cast<std::uint64_t>(indent < 0 ? 0 : indent));
+    // Depth first, one container open per level, as the writer goes.
+    while (!open.empty()) {
+        Open& top = open.back();
+        const ArrayBody* array = top.container->array();
+        const ObjectBody* object = top.container->object();
+        const std::uint32_t size = array ? array->size : object->size;
+        if (top.next == size) {
+            open.pop_back();
+            continue;
+        }
+        const std::uint32_t index = top.next++;
+        const std::uint64_t inner = top.level + 1;
+        // Each element line: a comma after the one before, a line feed and the indentation.
+        total = add(total, (index ? 1 : 0) + 1 + 4 * inner);
+        if (array) {
+            total = add(total, value_size(array->items[index], inner)); // may push: `top` is stale
+        } else {
+            const Member& member = object->members[index];
+            total = add(total, add(string_size(member.key, plain) + 2, value_size(member.value, inner)));
+        }
+    }
+    return total;
+}
+
+} // namespace orbelin::json

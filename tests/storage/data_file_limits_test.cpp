@@ -1,0 +1,137 @@
+// The limits of reading and writing data.js: nesting depth, the size of the text a save may
+// write, and files too large to hold.
+#include "data_file.h"
+#include "json_reader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace orbelin {
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void put(const std::string& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A group record whose unknown member holds a value nested `depth` levels deep in all, the
+// data's own array counted: arrays and objects take turns.
+std::string deep_group(int depth)
+{
+    std::string open = R"({"group": "Diep", "x": )";
+    std::string close = "}";
+    for (int level = 3; level <= depth; ++level) {
+        open += level % 2 ? "[" : R"({"k": )";
+        close += level % 2 ? "]" : "}";
+    }
+    return open + "0" + std::string(close.rbegin(), close.rend());
+}
+
+class DataFileLimits : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    QTemporaryDir dir;
+};
+
+TEST_F(DataFileLimits, ValueNestedAThousandLevelsReadsAndSavesAndOneMoreIsAFault)
+{
+    const int limit = static_cast<int>(json::kMaxDepth);
+    const std::string fits = "const dashboardData = [" + deep_group(limit) + "];\n";
+    put(at("data.js"), fits);
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error) << loaded.error->text;
+    ASSERT_TRUE(file.save(loaded.data).ok);
+    const std::string saved = slurp(at("data.js"));
+    EXPECT_EQ(saved.substr(0, 53), "const dashboardData = [\n    {\n        \"group\": \"Diep\"");
+    LoadResult again = read_data_file(at("data.js"));
+    ASSERT_FALSE(again.error);
+    EXPECT_EQ(render_data_file(again.data), saved);
+
+    // One level more: the box with the place of the bracket that opens it, within the array
+    // text (its "[" is column 1).
+    const std::string deeper = "const dashboardData = [" + deep_group(limit + 1) + "];\n";
+    put(at("data.js"), deeper);
+    LoadResult refused = read_data_file(at("data.js"));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->title, "Fout in data.js");
+    const std::size_t bracket = deeper.find("[0") - deeper.find('['); // level 1001 is an array
+    EXPECT_EQ(refused.error->text, "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: Nested "
+                                   "deeper than 1000 levels: line 1 column " + std::to_string(bracket + 1)
+                                       + " (char " + std::to_string(bracket) + ")");
+    EXPECT_EQ(refused.data.groups().size, 0u);
+}
+
+// A hundred groups, each holding a value 999 levels deep: 200 kB that would write 400 MB, each
+// level indented four spaces further.
+TEST_F(DataFileLimits, SaveWhoseTextWouldRunAwayIsRefusedBeforeItIsBuilt)
+{
+    std::string content = "const dashboardData = [";
+    for (int i = 0; i < 100; ++i)
+        content += (i ? "," : "") + deep_group(999);
+    content += "];\n";
+    put(at("data.js"), content);
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    EXPECT_GT(data_file_size(loaded.data), std::uint64_t{380} << 20);
+
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_FALSE(saved.ok);
+    ASSERT_TRUE(saved.error);
+    EXPECT_EQ(saved.error->title, "Fout bij opslaan");
+    EXPECT_EQ(saved.error->text.substr(0, saved.error->text.find(" MB worden, meer dan de 256,0 MB")),
+              "Kan " + at("data.js") + " niet opslaan: de tekst zou 381,3");
+    EXPECT_NE(saved.error->text.find(at("data.js") + " is niet gewijzigd."), std::string::npos);
+    EXPECT_EQ(slurp(at("data.js")), content);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.js"});
+    EXPECT_THROW(render_data_file(loaded.data), std::length_error);
+}
+
+TEST_F(DataFileLimits, SizeOfTheTextIsKnownBeforeItIsBuilt)
+{
+    const std::string files[] = {
+        "[]",
+        R"([{"group": "A\"b\\c\n\u0001\ud800", "categories": [{}, [], null, true, -0, 1.5e3, NaN]}])",
+        "const dashboardData = [" + deep_group(50) + "];",
+    };
+    for (const std::string& content : files) {
+        put(at("data.js"), content);
+        LoadResult loaded = read_data_file(at("data.js"));
+        ASSERT_FALSE(loaded.error) << content;
+        EXPECT_EQ(data_file_size(loaded.data), render_data_file(loaded.data).size()) << content;
+    }
+}
+
+// A sparse file of a terabyte: more than any machine has, refused by its size without a byte
+// read.
+TEST_F(DataFileLimits, FileTooLargeToHoldIsRefusedAtOnceWithItsSize)
+{
+    put(at("data.js"), "");
+    ASSERT_EQ(::truncate(at("data.js").c_str(), std::int64_t{1} << 40), 0);
+    const auto start = std::chrono::steady_clock::now();
+    LoadResult loaded = read_data_file(at("data.js"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(loaded.error);
+    EXPECT_EQ(loaded.error->title, "Fout");
+    EXPECT_EQ(loaded.error->text.substr(0, loaded.error->text.find(", en er is")),
+              at("data.js") + " is te groot om in te lezen: het bestand is 1,0 TB");
+}
+
+} // namespace
+} // namespace orbelin
