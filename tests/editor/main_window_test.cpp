@@ -278,8 +278,9 @@ TEST_F(MainWindow, TooDeepAndTooLargeFilesShowTheirBoxAtStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         dir.write("data.js", c.content);
-        if (c.size)
+        if (c.size) {
             ASSERT_EQ(::truncate(dir.path("data.js").c_str(), c.size), 0);
+        }
         boxes.boxes.clear();
         QWidget window;
         auto editor = std::make_unique<DashboardGUI>(&window);
