@@ -276,8 +276,12 @@ Qt::ItemFlags StructureModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    // Tells the view not to ask, and spares it a stored "expanded" entry per channel.
-    if (level_of_id(raw_id(index)) == Level::Channel)
+    // Tells the view not to ask, and spares it a stored "expanded" entry (a persistent index)
+    // per row that has nothing to open: every channel, and every record with an empty or no
+    // list. expandAll stores one for each row without this flag, which for millions of
+    // childless rows took most of the time and memory of showing the tree. A record that
+    // gains children changes the data, and every change rebuilds the model, which asks again.
+    if (level_of_id(raw_id(index)) == Level::Channel || child_count(code_of(index)) == 0)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }

@@ -149,6 +149,14 @@ TEST(StructureModel, HeadingFlagsAndEmptyData)
     EXPECT_EQ(full.flags(channel),
               Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
     EXPECT_EQ(full.flags(subcategory), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    // Rows with nothing to open say so too, so that opening the whole tree stores nothing
+    // for them: an empty list, no list, a list member that is no list, a record that is no
+    // object.
+    for (const char* code : {"s_0_0_1", "c_0_1", "c_0_2", "g_1", "g_2", "g_3"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(full.flags(full.index_of(*parse_path_code(code))),
+                  Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+    }
 }
 
 // Qt hashes an index as (row << 4) + internal id; ids built from plain positions gave
