@@ -7,6 +7,7 @@ URL-like texts; and now and then members the editor does not know (numbers, nest
 booleans, null). The same seed gives the same file.
 
 Usage: generate_data.py CHANNELS OUT [SEED]
+       generate_data.py --shape NAME OUT      (an odd shape: see SHAPES)
 """
 
 import json
@@ -89,7 +90,41 @@ def generate(total, seed):
     return groups
 
 
+# Odd shapes that a hand-edited or hostile data.js may have; each is written compactly, as
+# such files are, and each must open within the memory target and in time proportional to
+# its size.
+def zeros_text():
+    """20 million top-level 0 elements: 40 MB, a record without members each."""
+    return "const dashboardData = [" + ",".join(["0"] * 20_000_000) + "];\n"
+
+
+def long_name_text():
+    """One group whose name is 200 MB long."""
+    return 'const dashboardData = [{"group": "' + "x" * 200_000_000 + '", "categories": []}];\n'
+
+
+def deep_text():
+    """A thousand groups, each with a member nested 1,000 levels deep in all (the limit of
+    reading), arrays and objects taking turns: it reads, but its written form would be 4 GB,
+    so a save is refused."""
+    groups = []
+    for i in range(1000):
+        opening, closing = "", ""
+        for level in range(3, 1001):
+            opening += "[" if level % 2 else '{"k": '
+            closing = ("]" if level % 2 else "}") + closing
+        groups.append('{"group": "Diep %d", "x": %s0%s}' % (i, opening, closing))
+    return "const dashboardData = [" + ",".join(groups) + "];\n"
+
+
+SHAPES = {"zeros": zeros_text, "long-name": long_name_text, "deep": deep_text}
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--shape":
+        with open(sys.argv[3], "w", encoding="utf-8", newline="\n") as out:
+            out.write(SHAPES[sys.argv[2]]())
+        return
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     total = int(sys.argv[1])

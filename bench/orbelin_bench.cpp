@@ -4,6 +4,7 @@
 //   orbelin_bench measure FILE REPS   load, simdjson, save, plain write, GUI operations
 //   orbelin_bench hold [FILE]         starts the editor on FILE (or none), shows both pages,
 //                                     saves once and exits: for peak memory under time -v
+//   orbelin_bench shape FILE          an odd shape, once: load, start-up, structure page, save
 #include "app_setup.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
@@ -262,6 +263,29 @@ int hold(const char* file)
     return 0;
 }
 
+// One pass over an odd shape: each step is timed once, since a step that is not proportional
+// to the file's size would take minutes.
+void measure_shape(const std::string& file, const std::string& work_dir)
+{
+    record("load_data", seconds_of([&] { orbelin::read_data_file(file); }));
+
+    fs::current_path(work_dir);
+    write_all("data.js", read_all(file));
+    answer_boxes_yes();
+    QWidget root;
+    std::unique_ptr<DashboardGUI> gui;
+    record("startup", seconds_of([&] {
+        gui = std::make_unique<DashboardGUI>(&root);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root))
+            std::abort();
+    }));
+    record("switch_to_structure", gui_seconds_of([&] { gui->notebook->setCurrentIndex(1); }));
+    // Saved as it stands (the deep shape is refused: that is timed too).
+    record("save_data", seconds_of([&] { gui->save_data(); }));
+    orbelin::ui::set_box_handler({});
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -275,8 +299,17 @@ int main(int argc, char* argv[])
         const std::string file = argc > 2 ? fs::absolute(argv[2]).string() : std::string();
         return hold(file.empty() ? nullptr : file.c_str());
     }
+    if (mode == "shape" && argc == 3) {
+        const std::string file = fs::absolute(argv[2]).string();
+        fs::path work = fs::path(file).parent_path() / "work";
+        fs::create_directories(work);
+        measure_shape(file, work.string());
+        print_samples();
+        return 0;
+    }
     if (mode != "measure" || argc != 4) {
-        std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE]\n";
+        std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
+                     "orbelin_bench shape FILE\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

@@ -3,6 +3,7 @@
 them side by side with their peers and prints a table per size.
 
 Usage: python3 bench/run.py [CHANNELS ...]     (default: 1000 100000 1000000)
+       python3 bench/run.py shapes [NAME ...]  (odd shapes: zeros, long-name, deep)
 """
 
 import json
@@ -128,7 +129,55 @@ def measure(channels):
     sys.stdout.flush()
 
 
+SHAPE_NAMES = ["zeros", "long-name", "deep"]
+SHAPE_TIMEOUT = 300  # seconds for one run of the editor on a shape
+
+
+def shape_file(name):
+    path = os.path.join(DATA, f"shape-{name}.js")
+    if not os.path.exists(path):
+        os.makedirs(DATA, exist_ok=True)
+        print(f"generating {path} ...", file=sys.stderr)
+        run([sys.executable, os.path.join(ROOT, "bench", "generate_data.py"), "--shape", name, path])
+    return path
+
+
+def measure_shape(name):
+    """One run per step: load, start-up to a shown window, the structure page, a save; and the
+    peak memory of the editor holding the file against the empty editor. A run that does not
+    end within SHAPE_TIMEOUT is reported as such."""
+    path = shape_file(name)
+    size = os.path.getsize(path)
+    bench = os.path.join(BUILD, "orbelin_bench")
+    try:
+        samples = json.loads(run([bench, "shape", path], capture_output=True, timeout=SHAPE_TIMEOUT).stdout)
+        times = {k: fmt_seconds(v[0]).strip() for k, v in samples.items()}
+        empty = peak_rss_kib([bench, "hold"])
+        held = peak_rss_kib([bench, "hold", path])
+        ratio = (held - empty) * 1024 / size
+        memory = f"{(held - empty) / 1024:.0f} MiB ({ratio:.2f}x the file) | {'yes' if ratio <= 3 else 'NO'}"
+    except subprocess.TimeoutExpired:
+        times = {}
+        memory = f"did not finish in {SHAPE_TIMEOUT} s | NO"
+    cells = [times.get(k, "-") for k in ("load_data", "startup", "switch_to_structure", "save_data")]
+    print(f"| {name} | {size / 1e6:.1f} MB | " + " | ".join(cells) + f" | {memory} |")
+    sys.stdout.flush()
+
+
+def measure_shapes(names):
+    print("\n### Odd shapes\n")
+    print("| shape | file | load_data | start-up to shown window | switch to structure page | save_data "
+          "| peak memory above the empty editor | <= 3x |")
+    print("|---|---|---|---|---|---|---|---|")
+    for name in names:
+        measure_shape(name)
+
+
 def main():
+    if sys.argv[1:2] == ["shapes"]:
+        build()
+        measure_shapes(sys.argv[2:] or SHAPE_NAMES)
+        return
     sizes = [int(a) for a in sys.argv[1:]] or [1000, 100000, 1000000]
     build()
     for channels in sizes:
