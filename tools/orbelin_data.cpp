@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 using namespace orbelin;
 
@@ -58,19 +57,30 @@ Counts count(const Dashboard& data)
     return c;
 }
 
+// The editor starts empty on a missing data.js, but a file named here that is not there is a
+// typo or a wrong folder: reading it as empty data would let `format` overwrite OUT with nothing.
+bool usable(const std::string& path, const LoadResult& loaded)
+{
+    if (loaded.missing) {
+        print_message(Message{Message::Kind::Error, "Fout",
+                              "Kan " + path + " niet lezen: het bestand bestaat niet."});
+        return false;
+    }
+    if (loaded.error) {
+        print_message(*loaded.error);
+        return false;
+    }
+    return true;
+}
+
 int check(const std::string& path)
 {
     LoadResult loaded = read_data_file(path);
-    if (loaded.error) {
-        print_message(*loaded.error);
+    if (!usable(path, loaded))
         return 1;
-    }
     Counts c = count(loaded.data);
-    struct stat st;
-    // The editor starts empty without a word when the file is missing; here that is worth a note.
-    const char* note = ::stat(path.c_str(), &st) == 0 ? "" : " (bestand bestaat niet)";
-    std::printf("%s%s: %zu groepen, %zu categorieën, %zu subcategorieën, %zu kanalen\n",
-                path.c_str(), note, c.groups, c.categories, c.subcategories, c.channels);
+    std::printf("%s: %zu groepen, %zu categorieën, %zu subcategorieën, %zu kanalen\n",
+                path.c_str(), c.groups, c.categories, c.subcategories, c.channels);
     return 0;
 }
 
@@ -79,10 +89,8 @@ int format(const std::string& path, const std::string* out)
     // Reading and writing through one DataFile keeps a backup when the file changed in between.
     DataFile source(path);
     LoadResult loaded = source.load();
-    if (loaded.error) {
-        print_message(*loaded.error);
+    if (!usable(path, loaded))
         return 1;
-    }
     DataFile target(out ? *out : path);
     SaveResult saved = out ? target.save(loaded.data) : source.save(loaded.data);
     if (saved.backup_notice)

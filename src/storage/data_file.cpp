@@ -46,8 +46,10 @@ Loaded load_bytes(const std::string& path)
     Loaded out;
     out.status = file.status;
     out.stamp = file.stamp;
-    if (file.status == FileBytes::Status::Missing)
+    if (file.status == FileBytes::Status::Missing) {
+        out.result.missing = true;
         return out;
+    }
     if (file.status == FileBytes::Status::TooLarge) {
         out.result.error = error_box(
             "Fout", path + " is te groot om in te lezen: het bestand is " + byte_count_text(file.size)

@@ -30,6 +30,7 @@ std::uint64_t data_file_size(const Dashboard& data);
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
     std::optional<Message> error;  // the box to show, if any
+    bool missing = false;          // nothing at the path: no error for the editor
 };
 
 // Reads a data file exactly as the editor does, without remembering anything.

@@ -1,6 +1,7 @@
 // Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
 #include "orbelin_version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,11 +82,33 @@ const dashboardData = [
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, at("data.js") + ": 3 groepen, 2 categorieën, 3 subcategorieën, 3 kanalen\n");
     EXPECT_EQ(r.err, "");
+}
 
-    // A missing file reads as empty data, as in the editor, but the line says so.
-    Outcome missing = run({"check", at("weg.js")});
-    EXPECT_EQ(missing.exit_code, 0);
-    EXPECT_EQ(missing.out, at("weg.js") + " (bestand bestaat niet): 0 groepen, 0 categorieën, 0 subcategorieën, 0 kanalen\n");
+// The editor starts empty on a missing data.js; a file named on the command line that is not
+// there is a mistake, and `format` must not overwrite OUT with an empty dashboard.
+TEST_F(OrbelinData, MissingInputFailsAndTouchesNothing)
+{
+    const std::string out_before = "const dashboardData = [1];\n";
+    put(at("data.js"), out_before);
+    ASSERT_EQ(::symlink("nergens.js", at("dangling.js").c_str()), 0);
+    const std::vector<std::vector<std::string>> calls = {
+        {"check", at("daat.js")},
+        {"check", at("dangling.js")},
+        {"format", at("daat.js"), at("data.js")},
+        {"format", at("daat.js")},
+        {"format", at("dangling.js")},
+    };
+    for (const auto& args : calls) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Fout\nKan " + args[1] + " niet lezen: het bestand bestaat niet.\n");
+    }
+    EXPECT_EQ(slurp(at("data.js")), out_before);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("daat.js"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("nergens.js"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"dangling.js", "data.js", "stderr", "stdout"}));
 }
 
 TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
