@@ -61,16 +61,18 @@ Counts count(const Dashboard& data)
 // typo or a wrong folder: reading it as empty data would let `format` overwrite OUT with nothing.
 bool usable(const std::string& path, const LoadResult& loaded)
 {
+    bool ok = true;
     if (loaded.missing) {
         print_message(Message{Message::Kind::Error, "Fout",
                               "Kan " + path + " niet lezen: het bestand bestaat niet."});
-        return false;
-    }
-    if (loaded.error) {
+        ok = false;
+    } else if (loaded.error) {
         print_message(*loaded.error);
-        return false;
+        ok = false;
     }
-    return true;
+    if (loaded.interrupted_save)
+        print_message(*loaded.interrupted_save);
+    return ok;
 }
 
 int check(const std::string& path)

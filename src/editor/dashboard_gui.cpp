@@ -70,10 +70,12 @@ DashboardGUI::~DashboardGUI() = default;
 Dashboard DashboardGUI::load_data()
 {
     LoadResult result = data_file_.load();
-    if (result.error) {
-        // The box belongs to a window that has its title and size but no content yet.
-        root->show();
-        show_data_message(root, *result.error);
+    // The boxes belong to a window that has its title and size but no content yet.
+    for (const auto& box : {result.error, result.interrupted_save}) {
+        if (box) {
+            root->show();
+            show_data_message(root, *box);
+        }
     }
     return std::move(result.data);
 }

@@ -7,6 +7,7 @@
 #include "memory_headroom.h"
 #include "read_file_bytes.h"
 #include "written_size.h"
+#include "save_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orbelin {
 
@@ -28,6 +30,22 @@ struct Loaded {
 Message error_box(std::string title, std::string text)
 {
     return Message{Message::Kind::Error, std::move(title), std::move(text)};
+}
+
+std::optional<Message> interrupted_save_notice(const std::string& path)
+{
+    std::vector<std::string> copies = left_save_copies(path);
+    if (copies.empty())
+        return std::nullopt;
+    std::string list;
+    for (const std::string& copy : copies)
+        list += "\n" + copy;
+    return Message{
+        Message::Kind::Warning, "Opslaan onderbroken",
+        "Het opslaan van " + path + " is eerder onderbroken terwijl het bestand werd overschreven. "
+        "De volledige inhoud van daarvoor is bewaard in:\n" + list + "\n\nKijk na of " + path
+            + " volledig is; zo niet, zet die kopie dan terug. Orbelin verwijdert de kopie niet zelf; "
+              "zolang zij bestaat, wordt dit bij het starten gemeld."};
 }
 
 // The editor is built to hold a data file in at most three times its size (its bytes, the
@@ -97,14 +115,16 @@ Loaded load_bytes(const std::string& path)
 // goes with the unwinding.
 Loaded load_from(const std::string& path)
 {
+    Loaded out;
     try {
-        return load_bytes(path);
+        out = load_bytes(path);
     } catch (const std::bad_alloc&) {
-        Loaded out;
+        out = Loaded{};
         out.status = FileBytes::Status::TooLarge;
         out.result.error = no_memory_to_read(path);
-        return out;
     }
+    out.result.interrupted_save = interrupted_save_notice(path);
+    return out;
 }
 
 // A written text may be this many times the memory its data takes, but at least kTextFloor.
@@ -260,6 +280,8 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
         std::string after = failed->file_intact
             ? path_ + " is niet gewijzigd."
             : "De vorige inhoud kon niet worden teruggezet; " + path_ + " kan beschadigd zijn.";
+        if (!failed->copy.empty())
+            after += " De volledige vorige inhoud is bewaard in " + failed->copy + ".";
         result.error = error_box("Fout bij opslaan",
                                  "Kan " + path_ + " niet opslaan: " + failed->cause + ".\n\n" + after);
         return result;

@@ -31,6 +31,9 @@ struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
     std::optional<Message> error;  // the box to show, if any
     bool missing = false;          // nothing at the path: no error for the editor
+    // A warning to show after any error: earlier saves of this file were interrupted while they
+    // overwrote it in place, and left whole copies of its former content; the text names them.
+    std::optional<Message> interrupted_save;
 };
 
 // Reads a data file exactly as the editor does, without remembering anything.

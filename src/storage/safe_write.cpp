@@ -1,5 +1,6 @@
 #include "safe_write.h"
 
+#include "save_copy.h"
 #include "system_error_text.h"
 
 #include <QFile>
@@ -19,8 +20,9 @@
 // - it renames over anything, a FIFO or a device included: only a regular file may be replaced;
 // - it ignores a failed flush to disk: we fsync ourselves and report a failure;
 // - it does not keep the owner, and does not sync the directory after the rename;
-// - its direct-write fallback truncates the file first: write_in_place does not, and is also
-//   used when the temporary file cannot be renamed into place.
+// - its direct-write fallback truncates the file first: write_in_place does not, keeps a
+//   complete copy of the old content elsewhere while it writes, and is also used when the
+//   temporary file cannot be renamed into place.
 
 namespace orbelin {
 
@@ -28,7 +30,7 @@ namespace {
 
 WriteFailure failure(int error_number, bool file_intact = true)
 {
-    return WriteFailure{system_error_text(error_number), file_intact};
+    return WriteFailure{system_error_text(error_number), file_intact, {}};
 }
 
 // Best effort: the rename is only durable once the directory entry is on disk as well.
@@ -58,7 +60,7 @@ std::optional<int> refuse_non_regular(const struct stat& st)
 WriteFailure refusal(int error_number)
 {
     if (error_number == EINVAL)
-        return WriteFailure{"het is geen gewoon bestand", true};
+        return WriteFailure{"het is geen gewoon bestand", true, {}};
     return failure(error_number);
 }
 
@@ -99,7 +101,7 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
             return write_in_place(path, bytes, write);
         if (error)
             return failure(error);
-        return WriteFailure{file.errorString().toStdString(), true};
+        return WriteFailure{file.errorString().toStdString(), true, {}};
     }
     sync_directory_of(path);
     return std::nullopt;
@@ -137,6 +139,18 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
     }
     old.resize(got);
 
+    // Until the new content is on disk, the old one lives on whole in a copy elsewhere: from the
+    // first byte written here to the last, the file itself is neither.
+    std::string copy;
+    if (!created) {
+        auto kept = keep_save_copy(path, old, st.st_mode & 07777);
+        if (auto* failed = std::get_if<SaveCopyFailed>(&kept))
+            return WriteFailure{"er kon geen kopie van de huidige inhoud worden bewaard terwijl het "
+                                "bestand ter plekke wordt overschreven (" + failed->cause + ")",
+                                true, {}};
+        copy = std::get<SaveCopyMade>(kept).path;
+    }
+
     auto take_back = [&](int error_number) -> WriteFailure {
         if (created) {
             ::unlink(path.c_str());
@@ -145,7 +159,13 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
         bool intact = ::lseek(file.fd, 0, SEEK_SET) == 0 && write_all(file.fd, old, {}) == 0
                       && ::ftruncate(file.fd, static_cast<off_t>(old.size())) == 0
                       && ::fsync(file.fd) == 0;
-        return failure(error_number, intact);
+        if (!intact) {
+            WriteFailure result = failure(error_number, false);
+            result.copy = copy; // the user's one whole copy now: it stays
+            return result;
+        }
+        remove_save_copy(copy);
+        return failure(error_number);
     };
 
     // Reserving the space first finds a full disk before anything has been overwritten.
@@ -162,6 +182,8 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
         return take_back(errno);
     if (::fsync(file.fd) != 0)
         return take_back(errno);
+    if (!copy.empty())
+        remove_save_copy(copy);
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@ namespace orbelin {
 struct WriteFailure {
     std::string cause;         // in Dutch, e.g. "de schijf is vol"
     bool file_intact = true;   // false only when an in-place write could not be taken back
+    std::string copy;          // then: where the whole former content is kept
 };
 
 // Writes `bytes` to a temporary file beside `path` (beside the file a symbolic link points to,
@@ -22,8 +23,10 @@ struct WriteFailure {
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
                                               const WriteBytes& write = {});
 
-// The fallback: overwrites the file itself. Space is reserved before the old content is touched,
-// and when the write still fails the old content is written back.
+// The fallback: overwrites the file itself. First a complete copy of the old content is kept
+// elsewhere (keep_save_copy), and removed once the new content is on disk; without one nothing
+// is written. Space is reserved before the old content is touched, and when the write still
+// fails the old content is written back.
 std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
                                            const WriteBytes& write = {});
 

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -290,6 +291,37 @@ TEST_F(MainWindow, TooDeepAndTooLargeFilesShowTheirBoxAtStart)
         EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromStdString(c.text_start)))
             << boxes.boxes[0].text.toStdString();
         EXPECT_TRUE(editor->group_cb->list().isEmpty());
+    }
+}
+
+// A save that had to overwrite data.js in place and was killed leaves a whole copy of the former
+// content; the next start says where it is, after the box of a file that the kill cut short, and
+// before the window has content. The copy stays until the user removes it.
+TEST_F(MainWindow, CopyLeftByAnInterruptedSaveIsNamedAtStart)
+{
+    const std::string old = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+    dir.write("data.js.opslagkopie", old);
+    for (const char* file : {"const dashboardData = [\n    {\n        \"group\": \"Nieuw\"\n    }\n];\n",
+                             "const dashboardData = [\n    {\n        \"gro"}) {
+        SCOPED_TRACE(file);
+        dir.write("data.js", file);
+        boxes.boxes.clear();
+        QWidget window;
+        boxes.on_box = [&](const ShownBox&) {
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
+        };
+        auto editor = std::make_unique<DashboardGUI>(&window);
+        ASSERT_FALSE(boxes.boxes.empty());
+        const ShownBox& box = boxes.boxes.back();
+        EXPECT_EQ(box.kind, BoxKind::Warning);
+        EXPECT_EQ(box.parent, &window);
+        EXPECT_EQ(box.title, "Opslaan onderbroken");
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(dir.path("data.js.opslagkopie"))))
+            << box.text.toStdString();
+        EXPECT_EQ(boxes.boxes.size(), file[std::strlen(file) - 1] == '\n' ? 1u : 2u);
+        EXPECT_EQ(dir.read("data.js.opslagkopie"), old);
+        boxes.on_box = nullptr;
     }
 }
 

@@ -1,0 +1,270 @@
+#include "save_copy.h"
+
+#include "file_descriptor.h"
+#include "system_error_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A copy is found again by its name alone: the next start of Orbelin on the same file looks in
+// the same two places for the same names. So a name must never stand for a half-written copy:
+// the copy is written as an unnamed file (O_TMPFILE) and linked to its name once it is whole and
+// on disk. Where the file system has no unnamed files, a named part file ("...deel-XXXXXX", a
+// name that is never taken for a copy) is renamed to the copy's name instead.
+
+namespace orbelin {
+
+namespace {
+
+constexpr std::string_view kSuffix = ".opslagkopie";
+// A number past which something is clearly wrong with the folder.
+constexpr int kMaxCopies = 1000;
+// The readable part of a name in the state folder, kept well below NAME_MAX.
+constexpr std::size_t kMaxNamePart = 100;
+
+struct Place {
+    std::string dir;
+    std::string prefix; // the copy's name, or the name before ".1", ".2", ...
+    bool beside;        // beside the file, or in the state folder
+};
+
+std::string absolute_path(const std::string& path)
+{
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string result(real);
+        std::free(real);
+        return result;
+    }
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return path;
+    std::string result = std::string(cwd) + "/" + path;
+    std::free(cwd);
+    return result;
+}
+
+std::string folder_of(const std::string& absolute)
+{
+    const auto slash = absolute.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : absolute.substr(0, slash);
+}
+
+std::string name_of(const std::string& absolute)
+{
+    return absolute.substr(absolute.rfind('/') + 1);
+}
+
+// The XDG base directory rules: a relative $XDG_STATE_HOME is to be ignored.
+std::string state_folder()
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/orbelin";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/')
+        home = env;
+    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        home = user->pw_dir;
+    return home.empty() ? std::string() : home + "/.local/state/orbelin";
+}
+
+// FNV-1a: only to tell apart files of the same name in different folders.
+std::string path_hash(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// At most `max` bytes, without splitting a UTF-8 character.
+std::string cut(std::string_view text, std::size_t max)
+{
+    if (text.size() <= max)
+        return std::string(text);
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::vector<Place> places_for(const std::string& path)
+{
+    const std::string absolute = absolute_path(path);
+    const std::string name = name_of(absolute);
+    std::vector<Place> places;
+    // A name too long for the folder leaves no room beside the file.
+    if (name.size() + kSuffix.size() + 4 <= NAME_MAX)
+        places.push_back({folder_of(absolute), name + std::string(kSuffix), true});
+    if (std::string state = state_folder(); !state.empty())
+        places.push_back({state, cut(name, kMaxNamePart) + "-" + path_hash(absolute) + std::string(kSuffix),
+                          false});
+    return places;
+}
+
+std::string numbered(const std::string& prefix, int n)
+{
+    return n == 0 ? prefix : prefix + "." + std::to_string(n);
+}
+
+bool is_copy_name(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return false;
+    std::string_view rest = name.substr(prefix.size());
+    if (rest.empty())
+        return true;
+    return rest.size() > 1 && rest[0] == '.'
+           && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// 0, or the errno of a failed flush. Some file systems cannot flush a folder: nothing to do.
+int sync_folder(const std::string& dir)
+{
+    FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd < 0)
+        return errno;
+    if (::fsync(d.fd) != 0 && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
+// Makes the state folder and any missing parents (private, as the XDG rules ask), each on disk
+// before a copy relies on it.
+int make_folders(const std::string& dir)
+{
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const std::string parent = folder_of(dir);
+    if (parent != dir) {
+        if (int error = make_folders(parent))
+            return error;
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return sync_folder(parent);
+}
+
+std::variant<std::string, int> write_copy(const Place& place, std::string_view old, unsigned mode)
+{
+    FileDescriptor file{::open(place.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
+    std::string part;
+    if (file.fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+        part = place.dir + "/" + place.prefix + ".deel-XXXXXX";
+        file.fd = ::mkostemp(part.data(), O_CLOEXEC);
+        if (file.fd < 0)
+            return errno;
+    }
+    auto fail = [&](int error) {
+        if (!part.empty())
+            ::unlink(part.c_str());
+        return error;
+    };
+    if (int error = write_all(file.fd, old))
+        return fail(error);
+    if (place.beside)
+        (void)::fchmod(file.fd, mode & 0777); // fine if not: the copy stays private
+    if (::fsync(file.fd) != 0)
+        return fail(errno);
+
+    for (int n = 0; n < kMaxCopies; ++n) {
+        const std::string name = place.dir + "/" + numbered(place.prefix, n);
+        int error = 0;
+        if (part.empty()) {
+            // Naming an unnamed file through /proc needs no privilege, unlike AT_EMPTY_PATH.
+            const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                error = errno;
+        } else {
+            // rename() would replace a file of that name: look first.
+            struct stat st;
+            if (::lstat(name.c_str(), &st) == 0)
+                error = EEXIST;
+            else if (::rename(part.c_str(), name.c_str()) != 0)
+                error = errno;
+        }
+        if (error == EEXIST)
+            continue;
+        if (error)
+            return fail(error);
+        if (int synced = sync_folder(place.dir)) {
+            ::unlink(name.c_str());
+            return synced;
+        }
+        return name;
+    }
+    return fail(EEXIST);
+}
+
+} // namespace
+
+std::variant<SaveCopyMade, SaveCopyFailed> keep_save_copy(const std::string& path,
+                                                          std::string_view old, unsigned mode)
+{
+    int error = ENOENT; // no place at all: no home folder
+    for (const Place& place : places_for(path)) {
+        if (!place.beside) {
+            if ((error = make_folders(place.dir)))
+                continue;
+        }
+        auto written = write_copy(place, old, mode);
+        if (auto* made = std::get_if<std::string>(&written))
+            return SaveCopyMade{*made};
+        error = std::get<int>(written);
+    }
+    return SaveCopyFailed{system_error_text(error)};
+}
+
+void remove_save_copy(const std::string& copy)
+{
+    if (::unlink(copy.c_str()) == 0)
+        sync_folder(folder_of(copy)); // else the next start would report a finished save
+}
+
+std::vector<std::string> left_save_copies(const std::string& path)
+{
+    std::vector<std::string> copies;
+    for (const Place& place : places_for(path)) {
+        DIR* dir = ::opendir(place.dir.c_str());
+        if (!dir)
+            continue;
+        std::vector<std::string> here;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!is_copy_name(entry->d_name, place.prefix))
+                continue;
+            const std::string name = place.dir + "/" + entry->d_name;
+            struct stat st;
+            if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                here.push_back(name);
+        }
+        ::closedir(dir);
+        // The copy without a number first, then by number.
+        std::sort(here.begin(), here.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        copies.insert(copies.end(), here.begin(), here.end());
+    }
+    return copies;
+}
+
+} // namespace orbelin

@@ -1,0 +1,191 @@
+// Saves that have to overwrite the file itself: at every moment a complete copy of the old
+// content exists, and a start after an interrupted save says where it is.
+#include "data_file.h"
+#include "safe_write.h"
+#include "save_copy.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orbelin {
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void put(const std::string& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+QStringList entries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+// Runs `save` in a child process that dies, as a kill ends it, once `budget` bytes of the new
+// content are written: before the first write when 0, right after the last when all.
+void killed_after(std::size_t budget, const std::function<void(const WriteBytes&)>& save)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::size_t left = budget;
+        save([&left](int fd, const char* data, std::size_t size) -> ssize_t {
+            if (left == 0)
+                ::_exit(9);
+            ssize_t n = ::write(fd, data, std::min(size, left));
+            if (n > 0)
+                left -= static_cast<std::size_t>(n);
+            if (left == 0)
+                ::_exit(9);
+            return n;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save was not interrupted";
+}
+
+// Sets an environment variable for the life of the object (unset when `value` is null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class InPlaceSave : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string state_path() const { return state.path().toStdString(); }
+
+    QTemporaryDir dir;
+    QTemporaryDir state;
+    ScopedEnv xdg{"XDG_STATE_HOME", state_path().c_str()};
+};
+
+const std::string kOld = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+const std::string kSaved = "const dashboardData = [\n    {\n        \"group\": \"Oud\"\n    }\n];\n";
+
+TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNames)
+{
+    const std::string longer(5000, 'n');
+    struct Case {
+        std::string fresh;
+        std::size_t budget;
+    } cases[] = {{longer, 0}, {longer, 20}, {longer, 3000}, {longer, 5000}, {"kort", 2}, {"kort", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fresh.size() << " bytes, killed after " << c.budget);
+        put(at("data.js"), kOld);
+        killed_after(c.budget, [&](const WriteBytes& write) { write_in_place(at("data.js"), c.fresh, write); });
+
+        const std::string copy = at("data.js.opslagkopie");
+        EXPECT_EQ(slurp(copy), kOld);
+        EXPECT_EQ(left_save_copies(at("data.js")), std::vector<std::string>{copy});
+        LoadResult started = DataFile(at("data.js")).load();
+        ASSERT_TRUE(started.interrupted_save);
+        EXPECT_EQ(started.interrupted_save->kind, Message::Kind::Warning);
+        EXPECT_EQ(started.interrupted_save->title, "Opslaan onderbroken");
+        EXPECT_NE(started.interrupted_save->text.find(copy), std::string::npos)
+            << started.interrupted_save->text;
+        EXPECT_TRUE(read_data_file(at("data.js")).interrupted_save);
+
+        // A later save keeps that copy, which may be the only whole one, and removes its own.
+        EXPECT_FALSE(write_in_place(at("data.js"), c.fresh));
+        EXPECT_EQ(slurp(at("data.js")), c.fresh);
+        EXPECT_EQ(slurp(copy), kOld);
+        EXPECT_EQ(entries(dir.path()), (QStringList{"data.js", "data.js.opslagkopie"}));
+        ASSERT_EQ(::unlink(copy.c_str()), 0);
+        EXPECT_FALSE(DataFile(at("data.js")).load().interrupted_save);
+    }
+}
+
+TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
+{
+    // NAME_MAX leaves no room for a temporary file's suffix, nor for a copy's, beside the file.
+    const std::string name(255, 'd');
+    const std::string xdg = state_path();
+    const std::string home = state_path() + "/thuis";
+    struct Case {
+        const char* xdg;
+        std::string folder;
+    } cases[] = {
+        {xdg.c_str(), xdg + "/orbelin"},
+        {nullptr, home + "/.local/state/orbelin"},
+        {"relatief", home + "/.local/state/orbelin"}, // not absolute: to be ignored
+    };
+    ScopedEnv home_env("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScopedEnv xdg_env("XDG_STATE_HOME", c.xdg);
+        put(at(name), kOld);
+        // First the whole new content goes to an unnamed temporary file, which cannot be named.
+        killed_after(kSaved.size() + 10, [&](const WriteBytes& write) {
+            DataFile file(at(name), write);
+            file.save(file.load().data);
+        });
+        EXPECT_NE(slurp(at(name)), kOld) << "the file itself was being overwritten";
+        std::vector<std::string> copies = left_save_copies(at(name));
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].substr(0, c.folder.size() + 1), c.folder + "/") << copies[0];
+        EXPECT_EQ(slurp(copies[0]), kOld);
+        LoadResult started = DataFile(at(name)).load();
+        ASSERT_TRUE(started.interrupted_save);
+        EXPECT_NE(started.interrupted_save->text.find(copies[0]), std::string::npos);
+
+        // A save that runs to its end leaves no copy of its own.
+        DataFile file(at(name));
+        EXPECT_TRUE(file.save(file.load().data).ok);
+        EXPECT_EQ(slurp(at(name)), kSaved);
+        EXPECT_EQ(left_save_copies(at(name)), copies);
+        ASSERT_EQ(::unlink(copies[0].c_str()), 0);
+    }
+    EXPECT_EQ(entries(QString::fromStdString(state_path() + "/orbelin")), QStringList{});
+    EXPECT_EQ(entries(QString::fromStdString(home + "/.local/state/orbelin")), QStringList{});
+}
+
+TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
+{
+    const std::string name(255, 'd');
+    put(at("geen-map"), "een bestand waar de map zou komen");
+    ScopedEnv xdg_env("XDG_STATE_HOME", at("geen-map").c_str());
+    put(at(name), kOld);
+    DataFile file(at(name));
+    SaveResult saved = file.save(file.load().data);
+    EXPECT_FALSE(saved.ok);
+    ASSERT_TRUE(saved.error);
+    EXPECT_EQ(saved.error->title, "Fout bij opslaan");
+    EXPECT_NE(saved.error->text.find("geen kopie"), std::string::npos) << saved.error->text;
+    EXPECT_NE(saved.error->text.find("niet gewijzigd"), std::string::npos) << saved.error->text;
+    EXPECT_EQ(slurp(at(name)), kOld);
+}
+
+} // namespace
+} // namespace orbelin
