@@ -159,6 +159,10 @@ def measure_shape(name):
     except subprocess.TimeoutExpired:
         times = {}
         memory = f"did not finish in {SHAPE_TIMEOUT} s | NO"
+    except subprocess.CalledProcessError as failed:
+        times = {}
+        how = f"signal {-failed.returncode}" if failed.returncode < 0 else f"exit code {failed.returncode}"
+        memory = f"the editor ended with {how} | NO"
     cells = [times.get(k, "-") for k in ("load_data", "startup", "switch_to_structure", "save_data")]
     print(f"| {name} | {size / 1e6:.1f} MB | " + " | ".join(cells) + f" | {memory} |")
     sys.stdout.flush()

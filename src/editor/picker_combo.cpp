@@ -1,6 +1,8 @@
 #include "picker_combo.h"
 
 #include <QKeyEvent>
+#include <QListView>
+#include <QStringListModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -61,6 +63,13 @@ PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
     // as typed.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    // The list lives in a plain list of texts, set in one go: Qt's default model makes an
+    // item object per entry, which for millions of records took gigabytes and half a minute.
+    // Nor is the list measured for the width (it is fixed) or for its rows' heights.
+    setModel(new QStringListModel(this));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* rows = qobject_cast<QListView*>(view()))
+        rows->setUniformItemSizes(true);
     installEventFilter(new PickerKeys(this));
     // A choice from the list, also of the entry already chosen.
     connect(this, &QComboBox::activated, this, [this] { emit changed_by_user(); });
@@ -87,12 +96,11 @@ QStringList PickerComboBox::list() const
 
 void PickerComboBox::set_list(const QStringList& values)
 {
-    // clear() and addItems() both rewrite the field; the text stays what it was.
+    // Replacing the list rewrites the field; the text stays what it was.
     const QString kept = text();
     {
         const QSignalBlocker blocker(this);
-        clear();
-        addItems(values);
+        static_cast<QStringListModel*>(model())->setStringList(values);
         setCurrentIndex(-1);
     }
     set_text(kept);
