@@ -6,12 +6,14 @@
 namespace orbelin::json {
 
 namespace {
-// Large enough that a million-channel file needs only a few hundred chunks.
-constexpr std::size_t kChunkSize = 1 << 20;
+// A small document takes one chunk of the first size; a million channels (about 140 MB of
+// bodies and decoded strings) take eight.
+constexpr std::size_t kFirstChunkSize = std::size_t{1} << 20;
+constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
-    : bytes_(new char[size + kPadding]), size_(size)
+    : bytes_(allocate_large(size + kPadding)), size_(size)
 {
     std::memset(bytes_.get() + size, 0, kPadding);
 }
@@ -43,10 +45,12 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
     auto misalignment = reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
     std::size_t skip = misalignment ? align - misalignment : 0;
     if (bytes + skip > left_) {
-        std::size_t size = std::max(kChunkSize, bytes + align);
+        const std::size_t chunk = next_chunk_size_ ? next_chunk_size_ : kFirstChunkSize;
+        const std::size_t size = std::max(chunk, bytes + align);
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
-        std::unique_ptr<char[]> chunk(new char[size]);
-        chunks_.push_back(std::move(chunk));
+        LargeMemory block = allocate_large(size);
+        chunks_.push_back(std::move(block));
+        next_chunk_size_ = std::min(chunk * 2, kLargestChunkSize);
         bytes_ += size;
         next_ = chunks_.back().get();
         left_ = size;

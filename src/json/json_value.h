@@ -8,6 +8,8 @@
 // sweep, whatever the nesting depth.
 #pragma once
 
+#include "large_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -91,7 +93,9 @@ struct ObjectBody {
     }
 };
 
-// Bump allocator: many small blocks carved from large chunks, freed all at once.
+// Bump allocator: many small blocks carved from large chunks, freed all at once. Each chunk is
+// twice the size of the one before, up to a limit, so that a big file takes a handful of
+// large fresh blocks rather than hundreds of small ones.
 class Arena {
 public:
     Arena() = default;
@@ -108,10 +112,11 @@ public:
     std::size_t bytes() const { return bytes_; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::vector<LargeMemory> chunks_;
     std::size_t bytes_ = 0;
     char* next_ = nullptr;
     std::size_t left_ = 0;
+    std::size_t next_chunk_size_ = 0;
 };
 
 // Bytes read from a file, followed by kPadding zero bytes so that scanners may read a
@@ -132,7 +137,7 @@ public:
     void truncate(std::size_t size);
 
 private:
-    std::unique_ptr<char[]> bytes_;
+    LargeMemory bytes_;
     std::size_t size_ = 0;
 };
 

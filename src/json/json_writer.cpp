@@ -20,7 +20,7 @@ char* TextBuffer::make_room(std::size_t used, std::size_t n)
 {
     if (used + n > capacity_) {
         std::size_t wanted = std::max(used + n, capacity_ * 2);
-        std::unique_ptr<char[]> fresh(new char[wanted]); // not zero-filled: every byte is written first
+        LargeMemory fresh = allocate_large(wanted); // not zero-filled: every byte is written first
         if (used)
             std::memcpy(fresh.get(), data_.get(), used);
         data_ = std::move(fresh);

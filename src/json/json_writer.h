@@ -4,6 +4,7 @@
 #pragma once
 
 #include "json_value.h"
+#include "large_memory.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ public:
     char* data() { return data_.get(); }
 
 private:
-    std::unique_ptr<char[]> data_;
+    LargeMemory data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -11,26 +11,12 @@
 #include <fcntl.h>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbelin {
 
 namespace {
-
-// A big file fills a fresh allocation page by page; huge pages make that hundreds of times
-// fewer page faults, which is most of the time a large read takes from the page cache.
-void ask_for_huge_pages(char* data, std::size_t size)
-{
-    constexpr std::uintptr_t kHuge = 2u << 20;
-    if (size < 4 * kHuge)
-        return;
-    auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 FileBytes failed(std::string cause)
 {
@@ -82,7 +68,6 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     result.stamp = stamp_of(st);
     std::size_t done = 0;
     const std::size_t size = result.bytes.size();
-    ask_for_huge_pages(result.bytes.data(), size);
     constexpr std::size_t kPiece = 1 << 20;
     utf8::Checked checked;
     while (done < size) {
