@@ -5,6 +5,9 @@
 //   orbelin_bench hold [FILE]         starts the editor on FILE (or none), shows both pages,
 //                                     saves once and exits: for peak memory under time -v
 //   orbelin_bench shape FILE          an odd shape, once: load, start-up, structure page, save
+//   orbelin_bench first-change FILE LATER
+//                                     a fresh editor on FILE: the first move after start-up,
+//                                     then LATER more, each timed end to end
 #include "app_setup.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
@@ -286,6 +289,36 @@ void measure_shape(const std::string& file, const std::string& work_dir)
     orbelin::ui::set_box_handler({});
 }
 
+// What a user meets after starting the editor: the first change pays for memory the process
+// has not touched yet (the text of the save, the tree's rows); later ones reuse it. The file is
+// copied by the kernel, so that no memory of this process is warmed before the editor starts.
+int first_change(const std::string& file, int later)
+{
+    fs::path dir = fs::temp_directory_path() / ("orbelin-first-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
+    ::sync(); // the copy is on disk before the first save, as a file the user opens would be
+    answer_boxes_yes();
+    {
+        QWidget root;
+        DashboardGUI gui(&root);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root))
+            std::abort();
+        gui.notebook->setCurrentIndex(1);
+        QApplication::processEvents();
+        for (int i = 0; i <= later; ++i) {
+            select(gui.tree, row_at(gui.tree, {0, 0, 0, 0}));
+            record(i == 0 ? "first_change" : "later_change", gui_seconds_of([&] { gui.move_item(1); }));
+        }
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    print_samples();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -307,9 +340,11 @@ int main(int argc, char* argv[])
         print_samples();
         return 0;
     }
+    if (mode == "first-change" && argc == 4)
+        return first_change(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
-                     "orbelin_bench shape FILE\n";
+                     "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

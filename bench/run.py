@@ -2,8 +2,8 @@
 """Builds Orbelin in Release, generates the synthetic data files that are missing, measures
 them side by side with their peers and prints a table per size.
 
-Usage: python3 bench/run.py [CHANNELS ...]     (default: 1000 100000 1000000)
-       python3 bench/run.py shapes [NAME ...]  (odd shapes: zeros, long-name, deep)
+Usage: python3 bench/run.py [--warm | --cold] [CHANNELS ...]  (default: both; 1000 100000 1000000)
+       python3 bench/run.py shapes [NAME ...]                 (odd shapes: zeros, long-name, deep)
 """
 
 import json
@@ -13,6 +13,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
@@ -32,8 +33,8 @@ def build():
     run(["bash", os.path.join(ROOT, "scripts", "install-deps.sh"), "bench"])
     run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DORBELIN_BENCH=ON",
          "-DORBELIN_TESTS=OFF", "-DORBELIN_SANITIZE=OFF"], stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", BUILD, "--target", "orbelin_bench", "orbelin-data", "-j", str(os.cpu_count())],
-        stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", BUILD, "--target", "orbelin_bench", "orbelin-data", "floor_read_write",
+         "simdjson_check", "-j", str(os.cpu_count())], stdout=subprocess.DEVNULL)
 
 
 def data_file(channels):
@@ -177,15 +178,104 @@ def measure_shapes(names):
         measure_shape(name)
 
 
+# Cold runs: each measurement is a whole process, started afresh, as a user meets it.
+COLD_REPS = {1000: 9, 100000: 7, 1000000: 5}
+PYTHON_COLD_REPS = {1000: 5, 100000: 3, 1000000: 3}
+FIRST_CHANGE_PROCESSES = {1000: 5, 100000: 5, 1000000: 3}
+LATER_CHANGES = 3
+
+
+def process_seconds(args):
+    """Wall-clock time of one whole process, with no earlier write still being flushed."""
+    os.sync()
+    start = time.perf_counter()
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def measure_cold(channels):
+    path = data_file(channels)
+    size = os.path.getsize(path)
+    data_tool = os.path.join(BUILD, "orbelin-data")
+    python_cli = [sys.executable, os.path.join(ROOT, "bench", "python_json_cli.py")]
+    samples = {}
+    with tempfile.TemporaryDirectory(dir=os.path.join(DATA)) as work:
+        out = lambda name: os.path.join(work, name)
+        commands = {
+            "check": [data_tool, "check", path],
+            "simdjson_check": [os.path.join(BUILD, "simdjson_check"), path],
+            "python_check": python_cli + ["check", path],
+            "format": [data_tool, "format", path, out("format.js")],
+            "floor": [os.path.join(BUILD, "floor_read_write"), path, out("floor.js")],
+            "python_format": python_cli + ["format", path, out("python.js")],
+        }
+        # One untimed run of each writer, so that every timed one replaces a file of the same size.
+        for name in ("format", "floor"):
+            process_seconds(commands[name])
+        # Round by round, so that the machine's ups and downs fall on every command alike.
+        for i in range(COLD_REPS.get(channels, 5)):
+            for name, args in commands.items():
+                if name.startswith("python") and i >= PYTHON_COLD_REPS.get(channels, 3):
+                    continue
+                samples.setdefault(name, []).append(process_seconds(args))
+        format_kib = peak_rss_kib(commands["format"])
+
+    bench = os.path.join(BUILD, "orbelin_bench")
+    for _ in range(FIRST_CHANGE_PROCESSES.get(channels, 3)):
+        changes = json.loads(run([bench, "first-change", path, str(LATER_CHANGES)], capture_output=True).stdout)
+        for name, values in changes.items():
+            samples.setdefault(name, []).extend(values)
+
+    med = {k: summary(v)[0] for k, v in samples.items()}
+    judged = channels in GUI_LIMITS
+    rows = []
+
+    def row(name, key, peer="", target="", met=None):
+        m, lo, hi = summary(samples[key])
+        rows.append((name, fmt_seconds(m), f"{fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()}", peer, target,
+                     "" if met is None or not judged else ("yes" if met else "NO")))
+
+    ratio = med["python_check"] / med["check"]
+    row("orbelin-data check", "check", f"Python read + json.loads {fmt_seconds(med['python_check']).strip()}: "
+        f"{ratio:.1f}x faster")
+    ratio = med["check"] / med["simdjson_check"]
+    row("", "simdjson_check", f"floor: simdjson reading + first DOM parse; check is {ratio:.2f}x its time",
+        "<= 1.5x", ratio <= 1.5)
+    ratio = med["python_format"] / med["format"]
+    row("orbelin-data format FILE OUT", "format", f"Python read + loads + dumps + write + fsync "
+        f"{fmt_seconds(med['python_format']).strip()}: {ratio:.1f}x faster", ">= 15x faster", ratio >= 15)
+    ratio = med["format"] / med["floor"]
+    row("", "floor", f"floor: read + write as many bytes + fsync; format is {ratio:.2f}x its time",
+        "<= 1.5x", ratio <= 1.5)
+    ratio = med["first_change"] / med["later_change"]
+    row("editor: first change after start-up (move)", "first_change", f"{ratio:.2f}x a later change",
+        "<= 1.3x", ratio <= 1.3)
+    row("editor: later change (move)", "later_change")
+
+    print(f"\n### {channels:,} channels, cold: whole processes, data.js of {size / 1e6:.1f} MB\n")
+    print("| measurement | median | spread (min .. max) | peer / ratio | target | met |")
+    print("|---|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    print(f"| orbelin-data format, peak memory | {format_kib / 1024:.0f} MiB | | {format_kib * 1024 / size:.2f}x "
+          f"the file size | | |")
+    sys.stdout.flush()
+
+
 def main():
     if sys.argv[1:2] == ["shapes"]:
         build()
         measure_shapes(sys.argv[2:] or SHAPE_NAMES)
         return
-    sizes = [int(a) for a in sys.argv[1:]] or [1000, 100000, 1000000]
+    args = sys.argv[1:]
+    warm, cold = "--cold" not in args, "--warm" not in args
+    sizes = [int(a) for a in args if not a.startswith("--")] or [1000, 100000, 1000000]
     build()
     for channels in sizes:
-        measure(channels)
+        if warm:
+            measure(channels)
+        if cold:
+            measure_cold(channels)
 
 
 if __name__ == "__main__":
