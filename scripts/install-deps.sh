@@ -16,7 +16,7 @@ package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 case "${1:-run}" in
   package) packages+=("${package_tools[@]}") ;;
   test) packages+=("${package_tools[@]}" libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick) ;;
-  bench) packages+=(libsimdjson-dev time python3) ;;
+  bench) packages+=(libsimdjson-dev time python3 linux-perf) ;;
 esac
 
 missing=()
