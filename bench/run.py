@@ -186,11 +186,18 @@ LATER_CHANGES = 3
 
 
 def process_seconds(args):
-    """Wall-clock time of one whole process, with no earlier write still being flushed."""
+    """Wall-clock and CPU (user + system) time of one whole process, with no earlier write
+    still being flushed. On a busy machine the wall-clock time of a process that computes grows
+    with its wait for a processor, which its CPU time does not show."""
     os.sync()
     start = time.perf_counter()
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, args)
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def measure_cold(channels):
@@ -217,7 +224,9 @@ def measure_cold(channels):
             for name, args in commands.items():
                 if name.startswith("python") and i >= PYTHON_COLD_REPS.get(channels, 3):
                     continue
-                samples.setdefault(name, []).append(process_seconds(args))
+                wall, cpu = process_seconds(args)
+                samples.setdefault(name, []).append(wall)
+                samples.setdefault(name + "_cpu", []).append(cpu)
         format_kib = peak_rss_kib(commands["format"])
 
     bench = os.path.join(BUILD, "orbelin_bench")
@@ -259,6 +268,11 @@ def measure_cold(channels):
         print("| " + " | ".join(r) + " |")
     print(f"| orbelin-data format, peak memory | {format_kib / 1024:.0f} MiB | | {format_kib * 1024 / size:.2f}x "
           f"the file size | | |")
+    cpu = {name: fmt_seconds(med[name + "_cpu"]).strip() for name in
+           ("check", "simdjson_check", "python_check", "format", "floor", "python_format")}
+    print(f"\nCPU time (user + system), medians: check {cpu['check']}, simdjson_check {cpu['simdjson_check']}, "
+          f"Python check {cpu['python_check']}; format {cpu['format']}, floor {cpu['floor']}, "
+          f"Python format {cpu['python_format']}")
     sys.stdout.flush()
 
 
