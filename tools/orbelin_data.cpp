@@ -83,6 +83,12 @@ int check(const std::string& path)
     Counts c = count(loaded.data);
     std::printf("%s: %zu groepen, %zu categorieën, %zu subcategorieën, %zu kanalen\n",
                 path.c_str(), c.groups, c.categories, c.subcategories, c.channels);
+    if (loaded.text_outside_array)
+        std::printf("%s: buiten de data-array staat meer dan \"const dashboardData = \" en \";\" "
+                    "(zoals commentaar, een andere naam of een export); opslaan schrijft die tekst "
+                    "niet terug, en Orbelin en format bewaren het bestand daarom eerst als "
+                    "reservekopie.\n",
+                    path.c_str());
     return 0;
 }
 

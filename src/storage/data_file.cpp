@@ -48,6 +48,45 @@ std::optional<Message> interrupted_save_notice(const std::string& path)
               "zolang zij bestaat, wordt dit bij het starten gemeld."};
 }
 
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view skip_space(std::string_view text)
+{
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+// Takes `word` after any white space; false when it is not there.
+bool take(std::string_view& text, std::string_view word)
+{
+    text = skip_space(text);
+    if (text.substr(0, word.size()) != word)
+        return false;
+    text.remove_prefix(word.size());
+    return true;
+}
+
+// Whether the text before and after the array is the frame a save writes, or less of it:
+// "const dashboardData = " and ";", give or take white space, line ends and the semicolon,
+// which carry nothing. Anything else, even a byte-order mark, would be lost without a word.
+bool only_the_frame(std::string_view before, std::string_view after)
+{
+    before = skip_space(before);
+    if (!before.empty()) {
+        if (!take(before, "const") || before.empty() || !is_space(before.front())
+            || !take(before, "dashboardData") || !take(before, "=") || !skip_space(before).empty())
+            return false;
+    }
+    after = skip_space(after);
+    if (!after.empty() && after.front() == ';')
+        after.remove_prefix(1);
+    return skip_space(after).empty();
+}
+
 // The editor is built to hold a data file in at most three times its size (its bytes, the
 // model read from them, and the views); a file for which that much memory is not left is
 // refused before anything is read, rather than failing half-way or being killed.
@@ -96,6 +135,7 @@ Loaded load_bytes(const std::string& path)
     }
     const std::size_t begin = static_cast<const char*>(first) - text.data();
     const std::size_t end = static_cast<const char*>(last) - text.data() + 1;
+    out.result.text_outside_array = !only_the_frame(text.substr(0, begin), text.substr(end));
 
     // The array text is a view into the document's own bytes, so strings can point into it.
     json::Document doc(std::move(file.bytes));
@@ -215,7 +255,9 @@ LoadResult DataFile::load()
         last_seen_ = loaded.stamp;
     else
         last_seen_ = current_stamp(path_);
-    keep_before_save_ = loaded.result.error.has_value();
+    keep_before_save_ = loaded.result.error            ? Keep::Unusable
+                        : loaded.result.text_outside_array ? Keep::TextOutsideArray
+                                                           : Keep::No;
     return std::move(loaded.result);
 }
 
@@ -254,7 +296,7 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
     const std::optional<FileStamp> now = exists ? std::optional(stamp_of(st)) : std::nullopt;
     const bool changed = seen_ && now != last_seen_;
     // Only a regular file can be kept; anything else is refused by the write below.
-    if (exists && S_ISREG(st.st_mode) && (keep_before_save_ || changed)) {
+    if (exists && S_ISREG(st.st_mode) && (keep_before_save_ != Keep::No || changed)) {
         auto kept = keep_backup(path_);
         if (auto* failed = std::get_if<BackupFailed>(&kept)) {
             result.error = error_box(
@@ -263,15 +305,19 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
                 "bestand dat er nu staat (" + failed->cause + ").\n\n" + path_ + " is niet gewijzigd.");
             return result;
         }
-        const std::string why = keep_before_save_
-            ? path_ + " kon bij het starten niet worden gebruikt"
-            : path_ + " is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg";
+        const std::string why =
+            keep_before_save_ == Keep::Unusable
+                ? path_ + " kon bij het starten niet worden gebruikt"
+            : keep_before_save_ == Keep::TextOutsideArray
+                ? path_ + " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals "
+                          "commentaar, een andere naam of een export)"
+                : path_ + " is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg";
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
             why + ", en wordt nu vervangen door de gegevens in Orbelin.\n\nDe inhoud die er stond, is "
                   "bewaard in " + absolute(std::get<BackupMade>(kept).path) + "."};
         // Told once: the backup holds that content now.
-        keep_before_save_ = false;
+        keep_before_save_ = Keep::No;
         seen_ = true;
         last_seen_ = now;
     }
@@ -290,7 +336,7 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
     result.ok = true;
     seen_ = true;
     last_seen_ = current_stamp(path_);
-    keep_before_save_ = false;
+    keep_before_save_ = Keep::No;
     return result;
 }
 

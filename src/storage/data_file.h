@@ -31,6 +31,10 @@ struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
     std::optional<Message> error;  // the box to show, if any
     bool missing = false;          // nothing at the path: no error for the editor
+    // The text around the array holds more than the frame a save writes ("const dashboardData
+    // = " and ";", white space aside): a comment, another name, an export. A save drops it, so
+    // DataFile keeps a backup before the first one.
+    bool text_outside_array = false;
     // A warning to show after any error: earlier saves of this file were interrupted while they
     // overwrote it in place, and left whole copies of its former content; the text names them.
     std::optional<Message> interrupted_save;
@@ -71,8 +75,10 @@ private:
     std::string path_;
     WriteBytes write_;
     json::TextBuffer text_; // the file's text as last built; kept for the next save
-    // A file that existed but could not be used is kept as a backup before the first save.
-    bool keep_before_save_ = false;
+    // Why the file is kept as a backup before the first save: it could not be used, or it
+    // holds text outside the array that the save does not write back.
+    enum class Keep { No, Unusable, TextOutsideArray };
+    Keep keep_before_save_ = Keep::No;
     // The file as last read or written (nullopt: there was none); unknown before the first
     // load or save.
     bool seen_ = false;

@@ -393,6 +393,32 @@ TEST_F(AddPage, FirstChannelCreatesTheFileWithEveryLevel)
     EXPECT_TRUE(gui->sub_cb->list().isEmpty());
 }
 
+// A data.js with more around the array than the frame a save writes (here a comment and an
+// export) is kept as data.js.bak before the first save, which says so in its warning box ahead
+// of the success box; later saves keep nothing more.
+TEST_F(AddPage, FirstSaveOverTextOutsideTheArrayKeepsABackupAndSaysSo)
+{
+    const char* by_hand = "// Dashboard\nconst dashboardData = [];\nexport default dashboardData;\n";
+    start(by_hand);
+    EXPECT_TRUE(boxes.boxes.empty()) << "nothing to say before a save";
+    add("Muziek", "Zang", "Koren", "Eén", "", "https://y.t/1");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, "Reservekopie gemaakt");
+    EXPECT_TRUE(boxes.boxes[0].text.contains("buiten de data-array")) << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromStdString(dir.path("data.js.bak"))))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[1].title, "Succes");
+    EXPECT_EQ(dir.read("data.js.bak"), by_hand);
+    EXPECT_EQ(dir.read("data.js").substr(0, 24), "const dashboardData = [\n");
+
+    boxes.boxes.clear();
+    add("Muziek", "Zang", "Koren", "Twee", "", "https://y.t/2");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Succes");
+    EXPECT_FALSE(dir.exists("data.js.bak.1"));
+}
+
 // Found records take the new ones at the end of their lists and keep their places; a name
 // that differs in case, or a stored name with a space, gets a record of its own.
 TEST_F(AddPage, ChannelsAreFiledUnderTheFirstRecordOfTheirName)

@@ -37,7 +37,7 @@ const std::string kFixtureJson = R"([
 {"group": "Audio", "categories": [{"name": "Muziek", "subcategories": []}]},
 {"group": "Beeld"}
 ])";
-const std::string kFixture = "var dashboardData = " + kFixtureJson + "\n";
+const std::string kFixture = "const dashboardData = " + kFixtureJson + ";\n";
 
 const QStringList kFixtureRows = {
     "📂 [Beeld]",

@@ -195,7 +195,6 @@ TEST_F(DataFileTest, HandEditedFileIsSavedInTheFixedForm)
     ASSERT_FALSE(loaded.error);
     SaveResult saved = file.save(loaded.data);
     EXPECT_TRUE(saved.ok);
-    EXPECT_FALSE(saved.backup_notice);
     EXPECT_EQ(slurp(at("data.js")),
               "const dashboardData = [\n"
               "    {\n"
@@ -209,7 +208,60 @@ TEST_F(DataFileTest, HandEditedFileIsSavedInTheFixedForm)
               "        \"e\": \"\xF0\x9F\x98\x80\xC3\xA9\"\n"
               "    }\n"
               "];\n");
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    // The comments and the other name are gone from data.js, so the file was kept first.
+    EXPECT_TRUE(saved.backup_notice);
+    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak"}));
+}
+
+// A save writes "const dashboardData = ", the array and ";\n", and nothing else: whatever else
+// stood around the array is kept in a backup before the first save, and the box says so. White
+// space, line ends and the semicolon carry nothing and need no backup.
+TEST_F(DataFileTest, TextOutsideTheArrayIsKeptInABackupBeforeTheFirstSave)
+{
+    struct Case {
+        std::string_view content;
+        bool outside;
+    } cases[] = {
+        {"[]", false},
+        {"const dashboardData = [];\n", false},
+        {"const dashboardData=[]", false},
+        {"\r\n  const\tdashboardData\r\n=\n[] ;\r\n\r\n", false},
+        {"// kop\nconst dashboardData = [];\n", true},
+        {"const dashboardData = [];\nexport default dashboardData;\n", true},
+        {"const dashboardData = [];\n/* einde */", true},
+        {"let dashboardData = [];", true},
+        {"const andereNaam = [];", true},
+        {"dashboardData = [];", true},
+        {"const dashboardData [];", true},
+        {"const dashboardData = {\"a\": [1]};", true}, // reads as [1]
+        {"const dashboardData = [];;", true},
+        {"\xEF\xBB\xBF" "const dashboardData = [];", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ::unlink(at("data.js.bak").c_str());
+        put(at("data.js"), c.content);
+        DataFile file(at("data.js"));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        EXPECT_EQ(loaded.text_outside_array, c.outside);
+        EXPECT_EQ(read_data_file(at("data.js")).text_outside_array, c.outside);
+
+        SaveResult first = file.save(loaded.data);
+        EXPECT_TRUE(first.ok);
+        EXPECT_EQ(first.backup_notice.has_value(), c.outside);
+        if (c.outside) {
+            EXPECT_EQ(slurp(at("data.js.bak")), c.content);
+            EXPECT_EQ(first.backup_notice->kind, Message::Kind::Warning);
+            EXPECT_EQ(first.backup_notice->title, "Reservekopie gemaakt");
+            EXPECT_NE(first.backup_notice->text.find("buiten de data-array"), std::string::npos)
+                << first.backup_notice->text;
+            EXPECT_NE(first.backup_notice->text.find(at("data.js.bak")), std::string::npos)
+                << first.backup_notice->text;
+        }
+        EXPECT_FALSE(file.save(loaded.data).backup_notice);
+        EXPECT_EQ(entries().size(), c.outside ? 2 : 1);
+    }
 }
 
 TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)

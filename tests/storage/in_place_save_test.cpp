@@ -161,6 +161,7 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         EXPECT_NE(started.interrupted_save->text.find(copies[0]), std::string::npos);
 
         // A save that runs to its end leaves no copy of its own.
+        put(at(name), kOld);
         DataFile file(at(name));
         EXPECT_TRUE(file.save(file.load().data).ok);
         EXPECT_EQ(slurp(at(name)), kSaved);

@@ -65,8 +65,7 @@ protected:
 TEST_F(OrbelinData, CheckCountsEveryLevelWhateverTheFormOfTheData)
 {
     // A list that is not an array counts nothing; an element that is not an object still counts.
-    put(at("data.js"), R"(// met de hand
-const dashboardData = [
+    put(at("data.js"), R"(const dashboardData = [
   {"group": "A", "categories": [
     {"name": "a1", "subcategories": [
       {"name": "s1", "channels": [{"name": "k1"}, {"name": "k2"}, 3]},
@@ -131,7 +130,7 @@ TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
 
 TEST_F(OrbelinData, FormatWritesAsTheEditorSaves)
 {
-    const std::string by_hand = "let x = [ {\"group\":\"A\",\"categories\":[]} ]";
+    const std::string by_hand = "const dashboardData = [ {\"group\":\"A\",\"categories\":[]} ]";
     put(at("data.js"), by_hand);
     ASSERT_EQ(::chmod(at("data.js").c_str(), 0640), 0);
 
@@ -147,6 +146,43 @@ TEST_F(OrbelinData, FormatWritesAsTheEditorSaves)
     struct stat st {};
     ::stat(at("data.js").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Text around the array other than the frame a save writes: check names it and still
+// succeeds; format in place keeps the file as a backup first and says where; format to OUT
+// leaves the file itself as it was and keeps nothing.
+TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
+{
+    const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n"
+                                "export default dashboardData;\n";
+    put(at("data.js"), by_hand);
+    Outcome checked = run({"check", at("data.js")});
+    EXPECT_EQ(checked.exit_code, 0);
+    EXPECT_EQ(checked.err, "");
+    const std::string counts = at("data.js") + ": 1 groepen, 0 categorieën, 0 subcategorieën, 0 kanalen\n";
+    ASSERT_EQ(checked.out.substr(0, counts.size()), counts);
+    EXPECT_NE(checked.out.find(at("data.js") + ": buiten de data-array staat meer dan", counts.size()),
+              std::string::npos) << checked.out;
+
+    Outcome to_other = run({"format", at("data.js"), at("uit.js")});
+    EXPECT_EQ(to_other.exit_code, 0);
+    EXPECT_EQ(slurp(at("uit.js")), kSaved);
+    EXPECT_EQ(slurp(at("data.js")), by_hand);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak"))));
+
+    Outcome in_place = run({"format", at("data.js")});
+    EXPECT_EQ(in_place.exit_code, 0);
+    EXPECT_EQ(slurp(at("data.js")), kSaved);
+    EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
+    EXPECT_EQ(in_place.err.substr(0, 21), "Reservekopie gemaakt\n") << in_place.err;
+    EXPECT_NE(in_place.err.find(at("data.js.bak")), std::string::npos) << in_place.err;
+
+    // Formatted, the file holds only the frame: nothing more to say or keep.
+    checked = run({"check", at("data.js")});
+    EXPECT_EQ(checked.out, counts);
+    in_place = run({"format", at("data.js")});
+    EXPECT_EQ(in_place.out + in_place.err, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak.1"))));
 }
 
 TEST_F(OrbelinData, FormatWritesNothingWhenTheFileCannotBeRead)
