@@ -28,6 +28,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb had ended:" >&2
+        sed 's/^/Xvfb: /' "$work/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -94,6 +98,13 @@ counts=$("$root/usr/bin/orbelin-data" check "$fixtures/elders.js") || fail "orbe
 [ "$("$root/usr/bin/orbelin" --version)" = "orbelin $version" ] || fail "orbelin --version"
 
 # --- The installed editor on a file in another folder ---
+# An ended child stays a zombie until it is waited for.
+editor_ended() {
+    case $(ps -o stat= -p "$editor_pid" 2>/dev/null) in
+    '' | Z*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
 mkdir "$work/werk" "$work/elders"
 cp "$fixtures/elders.js" "$work/elders/lijst.js"
 
@@ -106,7 +117,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 editor_pid=$!
 
 find_window() { window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$window" ]; }
-wait_for 150 find_window Orbelin || fail "no window named Orbelin appeared"
+# An editor that could not start (no display, say) is reported at once.
+editor_window() { ! editor_ended || fail "the editor ended before its window appeared"; find_window Orbelin; }
+wait_for 150 editor_window || fail "no window named Orbelin appeared"
 main_window=$window
 sleep 1
 xprop -id "$main_window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
@@ -128,12 +141,6 @@ xdotool key Return
 cmp -s "$work/elders/lijst.js" "$fixtures/elders_na_toevoegen.js" ||
     fail "the file was not written as expected: $(diff "$fixtures/elders_na_toevoegen.js" "$work/elders/lijst.js")"
 
-editor_ended() {
-    case $(ps -o stat= -p "$editor_pid" 2>/dev/null) in
-    '' | Z*) return 0 ;;
-    *) return 1 ;;
-    esac
-}
 "$close_window" "$main_window" || fail "could not ask the window to close"
 wait_for 100 editor_ended || fail "the editor did not end"
 wait "$editor_pid" || fail "the editor ended with status $?"
