@@ -47,7 +47,9 @@ mkdir "$work/folder"
 (cd "$work/folder" && exec env ASAN_OPTIONS=detect_leaks=0 "$orbelin") >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
-find_window() { window=$(xdotool search --name '^Orbelin$' 2>/dev/null | head -n1) && [ -n "$window" ]; }
+# Only shown windows: xdotool matches names regardless of case, and Qt's hidden 1 x 1 client
+# leader window is named "orbelin".
+find_window() { window=$(xdotool search --onlyvisible --name '^Orbelin$' 2>/dev/null | head -n1) && [ -n "$window" ]; }
 wait_for 150 find_window || fail "no window named Orbelin appeared"
 # Let the window finish its first paint before it is measured and photographed.
 sleep 1

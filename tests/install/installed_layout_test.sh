@@ -116,7 +116,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 (cd "$work/werk" && exec "$root/usr/bin/orbelin" ../elders/lijst.js) >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
-find_window() { window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+# Only shown windows: xdotool matches names regardless of case, and Qt's hidden 1 x 1 client
+# leader window is named "orbelin".
+find_window() { window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$window" ]; }
 # An editor that could not start (no display, say) is reported at once.
 editor_window() { ! editor_ended || fail "the editor ended before its window appeared"; find_window Orbelin; }
 wait_for 150 editor_window || fail "no window named Orbelin appeared"
