@@ -81,8 +81,10 @@ int check(const std::string& path)
     if (!usable(path, loaded))
         return 1;
     Counts c = count(loaded.data);
-    std::printf("%s: %zu groepen, %zu categorieën, %zu subcategorieën, %zu kanalen\n",
-                path.c_str(), c.groups, c.categories, c.subcategories, c.channels);
+    std::printf("%s: %s, %s, %s, %s\n", path.c_str(), counted(Level::Group, c.groups).c_str(),
+                counted(Level::Category, c.categories).c_str(),
+                counted(Level::Subcategory, c.subcategories).c_str(),
+                counted(Level::Channel, c.channels).c_str());
     if (loaded.text_outside_array)
         std::printf("%s: buiten de data-array staat meer dan \"const dashboardData = \" en \";\" "
                     "(zoals commentaar, een andere naam of een export); opslaan schrijft die tekst "

@@ -2,9 +2,9 @@
 
 #include "find_by_name.h"
 #include "out_of_memory.h"
+#include "shown_text.h"
 
 #include <new>
-
 #include <string>
 
 namespace orbelin {
@@ -16,7 +16,7 @@ Message list_is_not_a_list(Level level, std::string_view name)
     std::string text = "Het kanaal is niet toegevoegd: bij de ";
     text += kind_name(level);
     text += " '";
-    text += name;
+    text += cut_for_showing(name);
     text += "' is \"";
     text += list_key(level);
     text += "\" in data.js geen lijst.";

@@ -29,6 +29,21 @@ std::string_view kind_name(Level level)
     return {};
 }
 
+std::string counted(Level level, std::size_t count)
+{
+    std::string_view plural;
+    switch (level) {
+    case Level::Group: plural = "groepen"; break;
+    case Level::Category: plural = "categorieën"; break;
+    case Level::Subcategory: plural = "subcategorieën"; break;
+    case Level::Channel: plural = "kanalen"; break;
+    }
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += count == 1 ? kind_name(level) : plural;
+    return text;
+}
+
 Dashboard::Dashboard()
 {
     doc_.root = doc_.make_array();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orbelin {
@@ -18,6 +19,8 @@ std::string_view name_key(Level level);
 std::string_view list_key(Level level);
 // The kind of record in the user's words: "groep", "categorie", "subcategorie", "kanaal".
 std::string_view kind_name(Level level);
+// A number of records of one kind in Dutch: "1 groep", "0 groepen", "2 categorieën".
+std::string counted(Level level, std::size_t count);
 
 class Dashboard {
 public:

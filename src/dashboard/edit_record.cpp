@@ -54,8 +54,10 @@ EditOutcome set_text_member(Dashboard& data, json::ObjectBody& record, std::stri
     }
 }
 
-EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel, std::string_view name,
-                         std::string_view desc, std::string_view url)
+EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel,
+                         std::optional<std::string_view> name,
+                         std::optional<std::string_view> desc,
+                         std::optional<std::string_view> url)
 {
     std::shared_ptr<std::array<Undo, 3>> undos;
     std::size_t done = 0;
@@ -67,14 +69,16 @@ EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel, std::string
                     (*it)();
         };
         const std::string_view keys[] = {"name", "desc", "url"};
-        const std::string_view texts[] = {name, desc, url};
+        const std::optional<std::string_view> texts[] = {name, desc, url};
         for (; done < 3; ++done)
-            (*undos)[done] = set_member(data, channel, keys[done], texts[done]);
+            if (texts[done])
+                (*undos)[done] = set_member(data, channel, keys[done], *texts[done]);
         return EditOutcome{std::nullopt, std::move(undo)};
     } catch (const std::bad_alloc&) {
         // The members set so far are set back, in reverse order.
         for (std::size_t i = done; i-- > 0;)
-            (*undos)[i]();
+            if ((*undos)[i])
+                (*undos)[i]();
         return EditOutcome{out_of_memory(kNotSaved), [] {}};
     }
 }

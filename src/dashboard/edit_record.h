@@ -22,8 +22,11 @@ struct EditOutcome {
 EditOutcome set_text_member(Dashboard& data, json::ObjectBody& record, std::string_view key,
                             std::string_view text);
 
-// Sets a channel record's "name", "desc" and "url", in this order.
-EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel, std::string_view name,
-                         std::string_view desc, std::string_view url);
+// Sets a channel record's "name", "desc" and "url", in this order; a member given as nullopt
+// (an entry the user left as it was) stays exactly as it is, absent or of any form.
+EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel,
+                         std::optional<std::string_view> name,
+                         std::optional<std::string_view> desc,
+                         std::optional<std::string_view> url);
 
 } // namespace orbelin

@@ -1,6 +1,7 @@
 #include "sort_records.h"
 
 #include "out_of_memory.h"
+#include "shown_text.h"
 
 #include <unicode/ucasemap.h>
 
@@ -118,7 +119,7 @@ Message not_sortable(Level level, std::uint32_t index, const Ancestors& ancestor
         item += it == ancestors.rbegin() ? " van " : " in ";
         item += kind_name(it->first);
         item += " '";
-        item += it->second;
+        item += cut_for_showing(it->second);
         item += "'";
     }
     std::string text = "Er is niets gesorteerd. In data.js ";

@@ -77,5 +77,20 @@ TEST(EditChannel, SetsNameDescAndUrlInPlaceAndUndoes)
     }
 }
 
+// A member given as nullopt, an entry the user left alone, stays as it is, absent or odd.
+TEST(EditChannel, LeavesMembersNotGivenAsTheyAre)
+{
+    const std::string_view before = R"([{"name": "Surr\ud800", "desc": null, "url": 123}])";
+    Dashboard data = dashboard_from(before);
+    Undo undo = edit_channel(data, first_group(data), std::nullopt, std::nullopt, "u").undo;
+    EXPECT_EQ(written(data), written(R"([{"name": "Surr\ud800", "desc": null, "url": "u"}])"));
+    undo();
+    EXPECT_EQ(written(data), written(before));
+
+    data = dashboard_from(R"([{"name": "N"}])");
+    edit_channel(data, first_group(data), "M", std::nullopt, std::nullopt);
+    EXPECT_EQ(written(data), written(R"([{"name": "M"}])"));
+}
+
 } // namespace
 } // namespace orbelin

@@ -110,6 +110,16 @@ TEST_F(OrbelinData, MissingInputFailsAndTouchesNothing)
               (QStringList{"dangling.js", "data.js", "stderr", "stdout"}));
 }
 
+// Dutch counts: the singular for exactly one, the plural for every other number.
+TEST_F(OrbelinData, CheckCountsInTheSingularForOne)
+{
+    put(at("data.js"), R"(const dashboardData = [{"group": "A", "categories": [
+        {"name": "a", "subcategories": [{"name": "s", "channels": [{"name": "k"}]}]}]}];)");
+    Outcome r = run({"check", at("data.js")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, at("data.js") + ": 1 groep, 1 categorie, 1 subcategorie, 1 kanaal\n");
+}
+
 TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
 {
     struct Case {
