@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config librsvg2-bin
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev libfontconfig-dev libfreetype-dev
   fonts-urw-base35 fonts-noto-color-emoji
 )
 package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)

@@ -38,6 +38,11 @@ std::string_view shown_part(std::string_view text, std::size_t max_chars)
     return text;
 }
 
+bool shows_faithfully(std::string_view text)
+{
+    return shown_part(text).size() == text.size() && !holds_lone_surrogate(text);
+}
+
 std::string cut_for_showing(std::string_view text)
 {
     std::string shown(shown_part(text));
@@ -51,8 +56,7 @@ EntryValue entry_value(const json::ObjectBody& record, std::string_view key)
     const json::Value* value = record.get(key);
     if (!value || !value->is_string())
         return {};
-    const std::string_view text = value->text();
-    return {text, shown_part(text).size() == text.size() && !holds_lone_surrogate(text)};
+    return {value->text(), shows_faithfully(value->text())};
 }
 
 std::optional<std::string_view> text_to_store(const EntryValue& shown, bool changed_by_user,

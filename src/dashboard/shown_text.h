@@ -24,6 +24,10 @@ inline constexpr std::size_t kShownChars = 5000;
 // surrogate (three bytes) counts as one code point. Reads no further than the part it returns.
 std::string_view shown_part(std::string_view text, std::size_t max_chars = kShownChars);
 
+// True when a widget shows `text` as it is: whole within kShownChars, and valid Unicode (no
+// lone surrogate, which shows as U+FFFD).
+bool shows_faithfully(std::string_view text);
+
 // `text` as a widget or a message shows it: its shown part, followed by "…" (U+2026) when that
 // is not all of it.
 std::string cut_for_showing(std::string_view text);

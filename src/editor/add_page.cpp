@@ -6,6 +6,7 @@
 
 #include "add_channel_records.h"
 #include "data_message_box.h"
+#include "display_text.h"
 #include "find_by_name.h"
 #include "fonts.h"
 #include "message_boxes.h"
@@ -66,19 +67,11 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
 {
     QLabel* label = add_label(grid, page, label_text, row);
     auto* entry = new QLineEdit(page);
+    lift_length_limit(entry);
     set_width_in_chars(entry, 35);
     place(grid, entry, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, entry);
     return entry;
-}
-
-QStringList to_list(const std::vector<std::string_view>& names)
-{
-    QStringList values;
-    values.reserve(static_cast<qsizetype>(names.size()));
-    for (std::string_view name : names)
-        values << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return values;
 }
 
 } // namespace
@@ -118,27 +111,27 @@ void DashboardGUI::create_add_widgets()
 
 void DashboardGUI::update_group_dropdown()
 {
-    group_cb->set_list(to_list(list_names(&data.groups(), Level::Group)));
+    group_cb->set_list(list_names(&data.groups(), Level::Group));
 }
 
 void DashboardGUI::on_group_change()
 {
     const json::ArrayBody* categories = nullptr;
-    if (auto group = find_by_name(&data.groups(), Level::Group, trimmed(group_cb->text())))
+    if (auto group = find_by_name(&data.groups(), Level::Group, group_cb->name()))
         categories = child_list(data.groups()[*group], Level::Group);
-    cat_cb->set_list(to_list(list_names(categories, Level::Category)));
+    cat_cb->set_list(list_names(categories, Level::Category));
     cat_cb->set_text({});
     sub_cb->set_text({});
 }
 
 void DashboardGUI::on_cat_change()
 {
-    if (auto group = find_by_name(&data.groups(), Level::Group, trimmed(group_cb->text()))) {
+    if (auto group = find_by_name(&data.groups(), Level::Group, group_cb->name())) {
         const json::ArrayBody* categories = child_list(data.groups()[*group], Level::Group);
-        if (auto category = find_by_name(categories, Level::Category, trimmed(cat_cb->text()))) {
+        if (auto category = find_by_name(categories, Level::Category, cat_cb->name())) {
             const json::ArrayBody* subcategories =
                 child_list((*categories)[*category], Level::Category);
-            sub_cb->set_list(to_list(list_names(subcategories, Level::Subcategory)));
+            sub_cb->set_list(list_names(subcategories, Level::Subcategory));
             return;
         }
     }
@@ -148,9 +141,9 @@ void DashboardGUI::on_cat_change()
 
 void DashboardGUI::add_channel()
 {
-    const std::string group = trimmed(group_cb->text());
-    const std::string category = trimmed(cat_cb->text());
-    const std::string subcategory = trimmed(sub_cb->text());
+    const std::string group = group_cb->name();
+    const std::string category = cat_cb->name();
+    const std::string subcategory = sub_cb->name();
     const std::string name = trimmed(name_entry->text());
     const std::string desc = trimmed(desc_entry->text());
     const std::string url = trimmed(url_entry->text());
@@ -172,7 +165,7 @@ void DashboardGUI::add_channel()
         return;
 
     show_information(root, QStringLiteral("Succes"),
-                     QStringLiteral("Kanaal '") + QString::fromStdString(name)
+                     QStringLiteral("Kanaal '") + display_text(name)
                          + QStringLiteral("' is succesvol toegevoegd aan data.js!"));
     name_entry->clear();
     desc_entry->clear();

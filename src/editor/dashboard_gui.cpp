@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orbelin::ui {
 
 namespace {
@@ -40,8 +42,14 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::string file)
     auto* header = new QLabel(QStringLiteral("Orbelin"), root);
     header->setFont(helvetica(16, true));
     header->setAlignment(Qt::AlignCenter);
-    header->setStyleSheet(QStringLiteral(
-        "QLabel { background-color: #1e293b; color: #38bdf8; padding: 12px 0px; }"));
+    // 12 pixels above and below the font's own line, not above and below the taller box that
+    // Qt gives it (fonts.h): the padding gives back what that box adds.
+    const ExtraLineRoom extra = extra_line_room(header->font());
+    header->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #1e293b; color: #38bdf8;"
+                       " padding: %1px 0px %2px 0px; }")
+            .arg(std::max(0, 12 - extra.above))
+            .arg(std::max(0, 12 - extra.below)));
     layout->addWidget(header);
 
     notebook = new QTabWidget(root);

@@ -28,6 +28,9 @@ class StructureModel;
 
 // The data role of a tree row that holds its path code, as a QString.
 inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
+// The data role of a tree row that holds its record's name as shown, without symbol or
+// brackets.
+inline constexpr int NameRole = 0x0100 + 2;
 
 class DashboardGUI {
 public:

@@ -3,11 +3,13 @@
 #include "dashboard_gui.h"
 
 #include "data_message_box.h"
+#include "display_text.h"
 #include "edit_record.h"
 #include "form_fields.h"
 #include "fonts.h"
 #include "message_boxes.h"
 #include "plain_button.h"
+#include "shown_text.h"
 #include "structure_model.h"
 
 #include <QHBoxLayout>
@@ -21,6 +23,29 @@
 namespace orbelin::ui {
 
 namespace {
+
+// An entry of the dialog and the stored value it was filled with.
+class EntryField {
+public:
+    EntryField(QLineEdit* entry, const EntryValue& shown)
+        : entry_(entry), shown_(shown), shown_text_(display_text(shown.text))
+    {
+        entry_->setText(shown_text_);
+    }
+
+    // What the save stores: see text_to_store. Valid until the next call.
+    std::optional<std::string_view> to_store()
+    {
+        typed_ = entry_->text().toStdString();
+        return text_to_store(shown_, entry_->text() != shown_text_, typed_);
+    }
+
+private:
+    QLineEdit* entry_;
+    EntryValue shown_;
+    QString shown_text_;
+    std::string typed_;
+};
 
 // Stacks widgets from the top, each in a full-width row with its own outer padding.
 class FormColumn {
@@ -47,11 +72,12 @@ public:
         add(label_, 15, above, 2, Qt::AlignLeft);
     }
 
-    QLineEdit* add_entry(const char* name, std::string_view text)
+    EntryField add_entry(const char* name, const EntryValue& value)
     {
         auto* entry = new QLineEdit(window_);
         entry->setObjectName(QString::fromLatin1(name));
-        entry->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        lift_length_limit(entry);
+        EntryField field(entry, value);
         set_width_in_chars(entry, 45);
         // Screen readers find an entry by the label above it.
         if (label_) {
@@ -59,7 +85,7 @@ public:
             entry->setAccessibleName(label_->text());
         }
         add(entry, 15, 0, 0, Qt::AlignHCenter);
-        return entry;
+        return field;
     }
 
     QPushButton* add_save_button()
@@ -78,13 +104,6 @@ private:
     QLabel* label_ = nullptr; // the label most recently added
 };
 
-// The value of a text member; empty when it is missing or not a text.
-std::string_view text_member(const json::ObjectBody& record, std::string_view key)
-{
-    const json::Value* value = record.get(key);
-    return value && value->is_string() ? value->text() : std::string_view{};
-}
-
 } // namespace
 
 void DashboardGUI::edit_selected_item()
@@ -97,8 +116,10 @@ void DashboardGUI::edit_selected_item()
     }
     const std::optional<PathCode> code = path_code_of(row);
 
-    // A plain window rather than a QDialog: Enter must not save and Escape must not close.
-    auto* edit_win = new QWidget(root, Qt::Window);
+    // A plain widget rather than a QDialog: Enter must not save and Escape must not close. Of
+    // the dialog type, so that it is transient for the main window: window managers keep it
+    // above that window and place it over it.
+    auto* edit_win = new QWidget(root, Qt::Dialog);
     edit_win->setObjectName(QStringLiteral("edit_win"));
     edit_win->setAttribute(Qt::WA_DeleteOnClose);
     edit_win->setWindowTitle(QStringLiteral("Item Bewerken"));
@@ -121,15 +142,15 @@ void DashboardGUI::edit_selected_item()
     FormColumn form(edit_win);
     if (code->level == Level::Channel) {
         form.add_label(QStringLiteral("Naam:"), 15);
-        QLineEdit* name_ent = form.add_entry("name_ent", text_member(*record, "name"));
+        EntryField name_ent = form.add_entry("name_ent", entry_value(*record, "name"));
         form.add_label(QStringLiteral("Omschrijving:"), 10);
-        QLineEdit* desc_ent = form.add_entry("desc_ent", text_member(*record, "desc"));
+        EntryField desc_ent = form.add_entry("desc_ent", entry_value(*record, "desc"));
         form.add_label(QStringLiteral("URL:"), 10);
-        QLineEdit* url_ent = form.add_entry("url_ent", text_member(*record, "url"));
+        EntryField url_ent = form.add_entry("url_ent", entry_value(*record, "url"));
 
-        auto save_edit = [this, record, edit_win, name_ent, desc_ent, url_ent] {
-            EditOutcome edited = edit_channel(data, *record, trimmed(name_ent->text()),
-                                              trimmed(desc_ent->text()), trimmed(url_ent->text()));
+        auto save_edit = [this, record, edit_win, name_ent, desc_ent, url_ent]() mutable {
+            EditOutcome edited = edit_channel(data, *record, name_ent.to_store(),
+                                              desc_ent.to_store(), url_ent.to_store());
             if (edited.problem) {
                 show_data_message(root, *edited.problem); // nothing changed
                 return;
@@ -146,10 +167,12 @@ void DashboardGUI::edit_selected_item()
     } else {
         const std::string_view key = name_key(code->level);
         form.add_label(QStringLiteral("Nieuwe naam:"), 20);
-        QLineEdit* name_ent = form.add_entry("name_ent", text_member(*record, key));
+        EntryField name_ent = form.add_entry("name_ent", entry_value(*record, key));
 
-        auto save_edit_simple = [this, record, key, edit_win, name_ent] {
-            EditOutcome edited = set_text_member(data, *record, key, trimmed(name_ent->text()));
+        auto save_edit_simple = [this, record, key, edit_win, name_ent]() mutable {
+            const std::optional<std::string_view> name = name_ent.to_store();
+            EditOutcome edited =
+                name ? set_text_member(data, *record, key, *name) : EditOutcome{};
             if (edited.problem) {
                 show_data_message(root, *edited.problem); // nothing changed
                 return;

@@ -1,6 +1,7 @@
-// The application's style: Fusion, drawing emoji presentation sequences (a symbol followed by
-// U+FE0F, such as "⚙️") from the colour emoji family even where the widget's text family has
-// a plain glyph of that symbol, which Qt would otherwise take.
+// The application's style: Fusion, drawing the emoji in the texts of buttons, tabs and labels
+// as colour images at the height of the text (emoji_glyphs.h); a symbol followed by U+FE0F,
+// such as "⚙️", is drawn in colour too where the text family has a plain glyph of it, which
+// Qt would otherwise take.
 #pragma once
 
 #include <QProxyStyle>

@@ -1,7 +1,16 @@
 #include "fonts.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QStringList>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace orbelin::ui {
 
@@ -35,6 +44,65 @@ QFont with_emoji(QFont font)
     families << kEmojiFamily;
     font.setFamilies(families);
     return font;
+}
+
+namespace {
+
+// The file and face index that fontconfig gives for a font's resolved family and weight.
+std::optional<std::pair<QByteArray, int>> font_file(const QFont& font)
+{
+    const QFontInfo info(font);
+    QString family = info.family();
+    family = family.left(family.indexOf(QStringLiteral(" ["))); // without a foundry
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, info.bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, info.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::optional<std::pair<QByteArray, int>> found;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found.emplace(QByteArray(reinterpret_cast<const char*>(file)), index);
+    }
+    if (match)
+        FcPatternDestroy(match);
+    return found;
+}
+
+} // namespace
+
+ExtraLineRoom extra_line_room(const QFont& font)
+{
+    // Qt 6.4 gives no access to a font's tables (QRawFont::fontTable comes back empty), so
+    // the font's own line is read from its file as FreeType scales it.
+    const std::optional<std::pair<QByteArray, int>> file = font_file(font);
+    if (!file)
+        return {};
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return {};
+    ExtraLineRoom extra;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file->first.constData(), file->second, &face) == 0) {
+        const QFontMetrics metrics(font);
+        if (FT_IS_SCALABLE(face)
+            && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(QFontInfo(font).pixelSize())) == 0) {
+            const int ascent = static_cast<int>((face->size->metrics.ascender + 63) / 64);
+            const int descent = static_cast<int>((-face->size->metrics.descender + 63) / 64);
+            extra = {std::max(0, metrics.ascent() - ascent),
+                     std::max(0, metrics.descent() - descent)};
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return extra;
 }
 
 QFont helvetica(int points, bool bold)

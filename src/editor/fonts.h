@@ -12,4 +12,15 @@ QString emoji_family();
 QFont with_emoji(QFont font);
 QFont helvetica(int points, bool bold);
 
+// How much of the room that Qt gives a line of `font` (QFontMetrics' ascent and descent) lies
+// beyond the font's own line, above and below. Qt takes a line's height from the font's
+// Windows metrics, which leave room for accents above capitals: 30 pixels for Helvetica 16
+// point bold, where the font's own line (its "hhea" ascender and descender, which FreeType
+// and other toolkits take) is 22. Zero where the font's file cannot be read.
+struct ExtraLineRoom {
+    int above = 0;
+    int below = 0;
+};
+ExtraLineRoom extra_line_room(const QFont& font);
+
 } // namespace orbelin::ui

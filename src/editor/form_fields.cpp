@@ -9,6 +9,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
+#include <limits>
+
 namespace orbelin::ui {
 
 namespace {
@@ -25,14 +27,18 @@ int line_edit_margins(const QLineEdit* edit)
 
 } // namespace
 
+int width_in_chars(const QFont& font, int chars)
+{
+    return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars;
+}
+
 void set_width_in_chars(QLineEdit* entry, int chars)
 {
     QStyleOptionFrame option;
     option.initFrom(entry);
     option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-    const QFontMetrics metrics(entry->font());
-    const QSize text(metrics.averageCharWidth() * chars + line_edit_margins(entry),
-                     metrics.height());
+    const QSize text(width_in_chars(entry->font(), chars) + line_edit_margins(entry),
+                     QFontMetrics(entry->font()).height());
     entry->setFixedWidth(
         entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, entry).width());
 }
@@ -47,9 +53,13 @@ void set_width_in_chars(PickerComboBox* picker, int chars)
     const QRect field = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                         QStyle::SC_ComboBoxEditField, picker);
     const int around = option.rect.width() - field.width();
-    const QFontMetrics metrics(picker->font());
-    picker->setFixedWidth(metrics.averageCharWidth() * chars
+    picker->setFixedWidth(width_in_chars(picker->font(), chars)
                           + line_edit_margins(picker->lineEdit()) + around);
+}
+
+void lift_length_limit(QLineEdit* entry)
+{
+    entry->setMaxLength(std::numeric_limits<int>::max());
 }
 
 std::string trimmed(const QString& text)

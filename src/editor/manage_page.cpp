@@ -4,6 +4,7 @@
 
 #include "data_message_box.h"
 #include "delete_record.h"
+#include "emoji_row_delegate.h"
 #include "fonts.h"
 #include "message_boxes.h"
 #include "move_record.h"
@@ -91,6 +92,7 @@ void DashboardGUI::create_manage_widgets()
     tree = new QTreeView(tree_frame);
     tree_model_.reset(new StructureModel(data));
     tree->setModel(tree_model_.get());
+    tree->setItemDelegate(new EmojiRowDelegate(tree));
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);

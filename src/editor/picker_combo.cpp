@@ -1,10 +1,18 @@
 #include "picker_combo.h"
 
+#include "display_text.h"
+#include "form_fields.h"
+#include "shown_text.h"
+#include "text_trim.h"
+
 #include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <optional>
 
 namespace orbelin::ui {
 
@@ -63,6 +71,7 @@ PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
     // as typed.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    lift_length_limit(lineEdit());
     // The list lives in a plain list of texts, set in one go: Qt's default model makes an
     // item object per entry, which for millions of records took gigabytes and half a minute.
     // Nor is the list measured for the width (it is fixed) or for its rows' heights.
@@ -94,8 +103,40 @@ QStringList PickerComboBox::list() const
     return values;
 }
 
-void PickerComboBox::set_list(const QStringList& values)
+std::string PickerComboBox::name() const
 {
+    const QString shown = text();
+    auto stored = [this](int listed) -> std::optional<std::string_view> {
+        const auto found = std::lower_bound(unshown_names_.begin(), unshown_names_.end(),
+                                            std::pair<int, std::string_view>(listed, {}));
+        if (found != unshown_names_.end() && found->first == listed)
+            return found->second;
+        return std::nullopt;
+    };
+    // The value chosen last; else the first value whose name it shows only in part and whose
+    // text the field holds. Any other text is the name itself.
+    std::optional<std::string_view> name;
+    if (currentIndex() >= 0 && itemText(currentIndex()) == shown)
+        name = stored(currentIndex());
+    else
+        for (const auto& [listed, unshown] : unshown_names_)
+            if (itemText(listed) == shown) {
+                name = unshown;
+                break;
+            }
+    return name ? std::string(trim_text(*name)) : trimmed(shown);
+}
+
+void PickerComboBox::set_list(const std::vector<std::string_view>& names)
+{
+    QStringList values;
+    values.reserve(static_cast<qsizetype>(names.size()));
+    unshown_names_.clear();
+    for (std::string_view name : names) {
+        if (!shows_faithfully(name))
+            unshown_names_.emplace_back(static_cast<int>(values.size()), name);
+        values << display_text(name);
+    }
     // Replacing the list rewrites the field; the text stays what it was.
     const QString kept = text();
     {

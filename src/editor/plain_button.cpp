@@ -1,6 +1,7 @@
 #include "plain_button.h"
 
-#include <QFontMetrics>
+#include "form_fields.h"
+
 #include <QPushButton>
 
 namespace orbelin::ui {
@@ -38,8 +39,8 @@ QPushButton* make_plain_button(QWidget* parent, const QString& text, const QFont
     if (look.pointing_hand)
         button->setCursor(Qt::PointingHandCursor);
     if (look.width_chars > 0) {
-        const int text_width = QFontMetrics(font).averageCharWidth() * look.width_chars;
-        button->setFixedWidth(text_width + 2 * (kSidePadding + kBorder));
+        button->setFixedWidth(width_in_chars(font, look.width_chars)
+                              + 2 * (kSidePadding + kBorder));
     }
     return button;
 }

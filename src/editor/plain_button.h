@@ -12,7 +12,7 @@ namespace orbelin::ui {
 struct PlainButtonLook {
     QString background;      // "#rrggbb"
     QString foreground;      // "#rrggbb"
-    int width_chars = 0;     // width in average characters of the button's font; 0: natural
+    int width_chars = 0;     // width in characters (width_in_chars) of the button's font; 0: natural
     int vertical_padding = 0; // inner padding above and below the text, in pixels
     bool pointing_hand = false;
 };

@@ -1,6 +1,7 @@
 #include "structure_model.h"
 
 #include "dashboard_gui.h"
+#include "display_text.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -80,8 +81,7 @@ int clamped(std::uint32_t count)
 // A record that is not an object, or whose name is not a text, shows with an empty name.
 QString row_text(Level level, const json::Value& record)
 {
-    std::string_view name = record_name(record, level).value_or(std::string_view{});
-    QString shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QString shown = display_text(record_name(record, level).value_or(std::string_view{}));
     switch (level) {
     case Level::Group: return QStringLiteral("📂 [") + shown + QLatin1Char(']');
     case Level::Category: return QStringLiteral("📁 [") + shown + QLatin1Char(']');
@@ -249,7 +249,7 @@ bool StructureModel::hasChildren(const QModelIndex& parent) const
 
 QVariant StructureModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != PathCodeRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != PathCodeRole && role != NameRole))
         return {};
     const PathCode code = code_of(index);
     std::optional<RecordSlot> slot = locate(data_, code);
@@ -257,7 +257,19 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == PathCodeRole)
         return QString::fromStdString(format_path_code(code));
+    if (role == NameRole)
+        return display_text(record_name(slot->record(), code.level).value_or(std::string_view{}));
     return row_text(code.level, slot->record());
+}
+
+QModelIndexList StructureModel::match(const QModelIndex& start, int role, const QVariant& value,
+                                      int hits, Qt::MatchFlags flags) const
+{
+    // A view's type-ahead asks for the rows whose text starts with what the user typed. Every
+    // row text starts with a symbol, so the record's name answers for it.
+    if (role == Qt::DisplayRole && (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith)
+        role = NameRole;
+    return QAbstractItemModel::match(start, role, value, hits, flags);
 }
 
 QVariant StructureModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -520,3 +520,55 @@ TEST_F(AddPage, SaveThatWouldRunAwayIsRefusedAndTakenBack)
 
 } // namespace
 } // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// A group whose name holds a lone surrogate shows with U+FFFD in the list; chosen from the
+// list, it still finds its record: its categories are offered, and a channel added under it
+// goes into it rather than into a new group.
+TEST_F(AddPage, ChoosingANameTheListCannotShowFindsItsRecord)
+{
+    start(R"(const dashboardData = [{"group": "G\ud800", "categories": [
+        {"name": "C\udfff", "subcategories": [{"name": "S", "channels": []}]}]}];)");
+    EXPECT_EQ(gui->group_cb->list(), QStringList({"G\uFFFD\uFFFD\uFFFD"}));
+    choose(gui->group_cb, 0);
+    EXPECT_EQ(gui->cat_cb->list(), QStringList({"C\uFFFD\uFFFD\uFFFD"}));
+    choose(gui->cat_cb, 0);
+    EXPECT_EQ(gui->sub_cb->list(), QStringList({"S"}));
+    choose(gui->sub_cb, 0);
+    fill_channel("K", "", "u");
+    press_add();
+    EXPECT_EQ(dir.read("data.js"), file_for(R"([{"group": "G\ud800", "categories": [
+        {"name": "C\udfff", "subcategories": [{"name": "S", "channels": [
+          {"name": "K", "desc": "", "url": "u"}]}]}]}])"));
+
+    // Typed, the same text names nothing stored: a new group.
+    clear(gui->group_cb);
+    type(gui->group_cb, "G?");
+    EXPECT_TRUE(gui->cat_cb->list().isEmpty());
+}
+
+// No entry or picker limits the length of a text: a description of 100,001 characters is
+// stored whole, and so is a group name of that length.
+TEST_F(AddPage, LongTextsAreStoredWhole)
+{
+    start();
+    const QString long_text(100001, QLatin1Char('x'));
+    gui->group_cb->set_text(long_text);
+    type(gui->cat_cb, "C");
+    type(gui->sub_cb, "S");
+    gui->desc_entry->setText(long_text);
+    type(gui->name_entry, "K");
+    type(gui->url_entry, "u");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Information);
+    const std::string x = long_text.toStdString();
+    EXPECT_EQ(dir.read("data.js"), file_for(R"([{"group": ")" + x + R"(", "categories": [
+        {"name": "C", "subcategories": [{"name": "S", "channels": [
+          {"name": "K", "desc": ")" + x + R"(", "url": "u"}]}]}]}])"));
+}
+
+} // namespace
+} // namespace orbelin::ui

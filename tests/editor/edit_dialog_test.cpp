@@ -3,6 +3,7 @@
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 #include "picker_combo.h"
+#include "shown_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace orbelin::ui {
 namespace {
@@ -124,6 +126,16 @@ TEST_F(EditDialog, ChannelFormIsAModalWindowWithoutFocusOrKeys)
     EXPECT_EQ(entry(dialog, "name_ent")->accessibleName(), QStringLiteral("Naam:"));
     EXPECT_EQ(entry(dialog, "desc_ent")->accessibleName(), QStringLiteral("Omschrijving:"));
     EXPECT_EQ(entry(dialog, "url_ent")->accessibleName(), QStringLiteral("URL:"));
+    for (const char* name : {"name_ent", "desc_ent", "url_ent"}) {
+        // 45 characters, each as wide as the digit "0"; a line edit keeps 2 pixels on each
+        // side of its text. No length limit cuts a text.
+        QLineEdit* field = entry(dialog, name);
+        const QFontMetrics metrics(field->font());
+        const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+        EXPECT_GE(field->contentsRect().width() - 4, zero * 45) << name;
+        EXPECT_LT(field->contentsRect().width() - 4, zero * 46) << name;
+        EXPECT_EQ(field->maxLength(), std::numeric_limits<int>::max()) << name;
+    }
     QPushButton* button = test::find_button(dialog, kSave);
     EXPECT_EQ(button->font().family(), QStringLiteral("Helvetica"));
     EXPECT_EQ(button->font().pointSize(), 10);
@@ -320,9 +332,9 @@ TEST_P(FailedSave, KeepsTheDialogOpenWithTheUsersTexts)
 
 INSTANTIATE_TEST_SUITE_P(EditDialog, FailedSave, ::testing::Values("ch_0_0_0_0", "g_0"));
 
-// Records written by other means: missing members show empty and are added at the end; a
-// name that is not a text shows empty and is replaced by text; an element that is not a
-// record cannot be edited.
+// Records written by other means: missing members show empty and stay missing unless the
+// user types into their entries; a name that is not a text shows empty and is replaced by the
+// text the user types; an element that is not a record cannot be edited.
 TEST_F(EditDialog, RecordsOfAnotherForm)
 {
     start(data_file_for(R"([{"group": 5, "categories": [{"name": "C", "subcategories": [
@@ -344,14 +356,89 @@ TEST_F(EditDialog, RecordsOfAnotherForm)
     save(dialog);
 
     EXPECT_EQ(dir.read("data.js"), data_file_for(R"([{"group": "G", "categories": [{"name": "C",
-        "subcategories": [{"name": "S", "channels": [{"url": "u", "name": "kaal", "desc": ""},
-        7]}]}]}])"));
+        "subcategories": [{"name": "S", "channels": [{"url": "u", "name": "kaal"}, 7]}]}]}])"));
 
     test::click_row(gui->tree, "ch_0_0_0_1");
     press("✏️ Bewerken");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Warning);
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// Values that an entry cannot show as they are (a lone surrogate, null, a number, a missing
+// member, a text longer than any widget shows) survive a save that changed other entries;
+// an entry the user changed stores its text, trimmed; a text the entry shows as it is comes
+// back trimmed even when left alone.
+TEST_F(EditDialog, EntriesLeftAloneKeepWhatTheyCannotShow)
+{
+    const std::string long_desc(100001, 'd');
+    start(data_file_for(R"([{"group": "G\ud800", "categories": [{"name": " C ", "subcategories": [
+        {"name": "S", "channels": [
+          {"name": "Surr\ud800", "desc": null, "url": 123},
+          {"name": "lang", "desc": ")" + long_desc + R"(", "url": " u "}]}]}]}])"));
+    open_structure_page();
+
+    QWidget* dialog = open_dialog("ch_0_0_0_0");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(entry(dialog, "name_ent")->text(), QStringLiteral("Surr\uFFFD\uFFFD\uFFFD"));
+    entry(dialog, "desc_ent")->setText("  nieuw ");
+    save(dialog);
+
+    dialog = open_dialog("ch_0_0_0_1");
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* desc = entry(dialog, "desc_ent");
+    EXPECT_EQ(static_cast<std::size_t>(desc->text().size()), kShownChars + 1) << "cut, with an ellipsis";
+    EXPECT_TRUE(desc->text().endsWith(QChar(0x2026)));
+    entry(dialog, "name_ent")->setText("kort");
+    save(dialog);
+
+    // The group's name and the category's " C " are left as they are by a save of the name
+    // form without a change: the one cannot be shown, the other comes back trimmed.
+    for (const char* code : {"g_0", "c_0_0"}) {
+        dialog = open_dialog(code);
+        ASSERT_NE(dialog, nullptr);
+        save(dialog);
+    }
+
+    EXPECT_EQ(dir.read("data.js"), data_file_for(R"([{"group": "G\ud800", "categories": [
+        {"name": "C", "subcategories": [{"name": "S", "channels": [
+          {"name": "Surr\ud800", "desc": "nieuw", "url": 123},
+          {"name": "kort", "desc": ")" + long_desc + R"(", "url": "u"}]}]}]}])"));
+}
+
+// A name of some megabytes shows cut in the tree, in the group picker, in the dialog's entry
+// and in the deletion question; the data keeps every byte through an edit of the record.
+TEST_F(EditDialog, HugeNameShowsCutAndStaysWhole)
+{
+    const std::string huge(3 << 20, 'n');
+    start(data_file_for(R"([{"group": ")" + huge + R"(", "categories": [
+        {"name": "C", "subcategories": [{"name": ")" + huge + R"(", "channels": []}]}]}])"));
+    const QString cut = QString(kShownChars, QLatin1Char('n')) + QChar(0x2026);
+    EXPECT_EQ(gui->group_cb->list(), QStringList({cut}));
+    open_structure_page();
+    EXPECT_EQ(tree_rows(gui->tree),
+              QStringList({"📂 [" + cut + "]", "  📁 [C]", "    📂 " + cut}));
+
+    QWidget* dialog = open_dialog("s_0_0_0");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(entry(dialog, "name_ent")->text(), cut);
+    save(dialog);
+    EXPECT_EQ(dir.read("data.js"),
+              data_file_for(R"([{"group": ")" + huge + R"(", "categories": [
+        {"name": "C", "subcategories": [{"name": ")" + huge + R"(", "channels": []}]}]}])"));
+
+    test::click_row(gui->tree, "g_0");
+    boxes.answers = {false};
+    press("🗑️ Verwijderen");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Weet je zeker dat je '📂 [") + cut + "]' wilt verwijderen?");
 }
 
 } // namespace

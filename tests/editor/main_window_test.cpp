@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -108,8 +109,12 @@ TEST_F(MainWindow, OpensWithoutDataFile)
         << QFontInfo(header->font()).family().toStdString();
     EXPECT_EQ(header->font().pointSize(), 16);
     EXPECT_TRUE(header->font().bold());
-    EXPECT_EQ(header->geometry(),
-              QRect(0, 0, 680, QFontMetrics(header->font()).height() + 2 * 12));
+    // Helvetica 16 point bold is 22 to 26 pixels high, with 12 pixels above and below it;
+    // Qt's own line box for it (30 pixels, room for accents over capitals) is not the measure.
+    EXPECT_EQ(header->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(header->width(), 680);
+    EXPECT_GE(header->height(), 46);
+    EXPECT_LE(header->height(), 50);
     const QImage header_image = header->grab().toImage();
     EXPECT_EQ(header_image.pixelColor(1, 1), QColor("#1e293b"));
     EXPECT_TRUE(has_pixel(header_image, QColor("#38bdf8"))) << "the text colour";
@@ -138,7 +143,7 @@ TEST_F(MainWindow, GearOfTheStructureTabIsDrawnInColour)
 }
 
 // The form's grid: labels against the left, pickers and entries centred in the second column,
-// widths in average characters, separator and add button across both columns, all of it at
+// widths in characters (each as wide as the digit "0" of the field's font), separator and add button across both columns, all of it at
 // its natural size in the top left corner of the page.
 TEST_F(MainWindow, AddFormLayout)
 {
@@ -170,14 +175,16 @@ TEST_F(MainWindow, AddFormLayout)
         EXPECT_EQ(label->x(), 10 + 10) << "page padding, then the shared padding";
         EXPECT_EQ(label->geometry().center().y(), row.field->geometry().center().y());
 
-        // The text area holds the given number of average characters (a line edit keeps 2
-        // pixels on each side of its text), and not one more.
+        // The text area holds the given number of zeros (a line edit keeps 2 pixels on each
+        // side of its text), and not one more; and no length limit cuts a text.
         auto* picker = qobject_cast<PickerComboBox*>(row.field);
         QLineEdit* edit = picker ? picker->lineEdit() : static_cast<QLineEdit*>(row.field);
         const int text_area = edit->contentsRect().width() - 4;
-        const int wanted = QFontMetrics(row.field->font()).averageCharWidth() * row.chars;
+        const QFontMetrics metrics(row.field->font());
+        const int wanted = metrics.horizontalAdvance(QLatin1Char('0')) * row.chars;
         EXPECT_GE(text_area, wanted);
-        EXPECT_LT(text_area, wanted + QFontMetrics(row.field->font()).averageCharWidth());
+        EXPECT_LT(text_area, wanted + metrics.horizontalAdvance(QLatin1Char('0')));
+        EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max());
 
         // The widest widget of the second column sets its width; the others stand centred.
         column_1_left = column_1_left ? std::min(column_1_left, row.field->x()) : row.field->x();

@@ -2,6 +2,7 @@
 // answering their boxes, with data.js checked byte for byte after each kind of change.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
+#include "emoji_glyphs.h"
 #include "picker_combo.h"
 
 #include <QApplication>
@@ -149,6 +150,7 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
     std::sort(separator_tops.begin(), separator_tops.end());
 
     QList<int> tops;
+    QList<int> widths;
     for (const Expected& expected : column) {
         SCOPED_TRACE(expected.text);
         QPushButton* button = test::find_button(gui->tab_manage, QString::fromUtf8(expected.text));
@@ -159,7 +161,14 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
         EXPECT_TRUE(button->styleSheet().contains(QLatin1String(expected.background)));
         EXPECT_TRUE(button->styleSheet().contains(QLatin1String(expected.foreground)));
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_GE(button->width(), 14 * QFontMetrics(button->font()).averageCharWidth());
+        // 14 characters, each as wide as the digit "0" of the button's font, inside 6 pixels
+        // of padding and a 2 pixel border on each side. The digits of the regular and bold
+        // faces are equally wide, so all five buttons are.
+        EXPECT_EQ(button->width(),
+                  QFontMetrics(button->font()).horizontalAdvance(QLatin1Char('0')) * 14
+                      + 2 * (6 + 2));
+        EXPECT_EQ(button->width(), widths.value(0, button->width()));
+        widths << button->width();
         // The column stands right of the tree.
         EXPECT_GT(button->mapTo(gui->tab_manage, QPoint(0, 0)).x(),
                   tree->mapTo(gui->tab_manage, QPoint(tree->width(), 0)).x());
@@ -532,6 +541,68 @@ INSTANTIATE_TEST_SUITE_P(StructurePage, FailedWrite,
                                            FailedStep{"Sort", "", "🔤 A-Z Sorteren"},
                                            FailedStep{"Delete", "g_0", "🗑️ Verwijderen"}),
                          [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// Typing into the tree selects the next row whose name (not its symbol) starts with the
+// typed letters, whatever their case, and does nothing else.
+TEST_F(StructurePage, TypingANamesFirstLettersSelectsItsRow)
+{
+    start(kFixture);
+    open_structure_page();
+    gui->tree->setFocus();
+    QTest::keyClicks(gui->tree, "tw");
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
+    QTest::qWait(QApplication::keyboardInputInterval() + 100); // a new search
+    QTest::keyClicks(gui->tree, "MU");
+    EXPECT_EQ(selected_code(gui->tree), "c_1_0");
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClicks(gui->tree, "fi");
+    EXPECT_EQ(selected_code(gui->tree), "c_0_1");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+}
+
+bool coloured(const QColor& c)
+{
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})
+        > 60;
+}
+
+// Each symbol is drawn once and kept; in the tree it stands as high as the row's text.
+TEST_F(StructurePage, SymbolsAreDrawnOnceAtTheHeightOfTheText)
+{
+    const QFont font = QApplication::font();
+    const QPixmap tv = emoji_pixmap(QStringLiteral("📺"), font, 1.0);
+    EXPECT_EQ(tv.size(), QSize(QFontMetrics(font).height(), QFontMetrics(font).height()));
+    EXPECT_EQ(emoji_pixmap(QStringLiteral("📺"), font, 1.0).cacheKey(), tv.cacheKey());
+    EXPECT_NE(emoji_pixmap(QStringLiteral("📁"), font, 1.0).cacheKey(), tv.cacheKey());
+
+    start(kFixture);
+    open_structure_page();
+    const QModelIndex channel = test::find_row(gui->tree, "ch_0_0_0_0");
+    const QRect row = gui->tree->visualRect(channel);
+    const int text_height = QFontMetrics(gui->tree->font()).height();
+    // The symbol is all that is drawn at the start of the row, before the name.
+    const QImage image = gui->tree->viewport()->grab(row).toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    int top = image.height();
+    int bottom = -1;
+    bool in_colour = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < text_height + 2; ++x)
+            if (image.pixelColor(x, y) != background) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                in_colour = in_colour || coloured(image.pixelColor(x, y));
+            }
+    EXPECT_GE(bottom - top + 1, text_height - 2) << "the television";
+    EXPECT_TRUE(in_colour);
+}
 
 } // namespace
 } // namespace orbelin::ui

@@ -1,0 +1,33 @@
+// Colour emoji drawn as images at the height of the text beside them.
+//
+// Drawn through the font, a colour emoji comes out smaller than the text around it, and every
+// repaint decodes its bitmap again. Here each symbol is drawn once from the colour emoji family
+// at that family's own bitmap size, and kept; each height it is shown at is scaled from that
+// once, and kept as well.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+#include <vector>
+
+class QFont;
+
+namespace orbelin::ui {
+
+// The length in UTF-16 units of the emoji that starts at `at` in `text`: a symbol of emoji
+// presentation, or any symbol followed by U+FE0F (which belongs to it); 0 when none starts there.
+qsizetype emoji_length(const QString& text, qsizetype at);
+
+// A piece of a text that is either one emoji or plain text.
+struct TextRun {
+    QString text;
+    bool emoji;
+};
+std::vector<TextRun> split_emoji(const QString& text);
+
+// The emoji `symbol` fitted into a square as high as a line of `font` (ascent plus descent), for
+// a device with the given pixel ratio; its device-independent size is what it takes on screen.
+QPixmap emoji_pixmap(const QString& symbol, const QFont& font, qreal pixel_ratio);
+
+} // namespace orbelin::ui
