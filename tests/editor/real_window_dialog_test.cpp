@@ -47,8 +47,9 @@ protected:
         press("✏️ Bewerken");
         QWidget* dialog = QApplication::activeModalWidget();
         EXPECT_NE(dialog, nullptr);
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        }
         return dialog;
     }
 

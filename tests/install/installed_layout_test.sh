@@ -93,7 +93,7 @@ done
 export ASAN_OPTIONS=detect_leaks=0
 [ "$("$root/usr/bin/orbelin-data" --version)" = "orbelin-data $version" ] || fail "orbelin-data --version"
 counts=$("$root/usr/bin/orbelin-data" check "$fixtures/elders.js") || fail "orbelin-data check"
-[ "$counts" = "$fixtures/elders.js: 2 groepen, 1 categorieën, 1 subcategorieën, 1 kanalen" ] ||
+[ "$counts" = "$fixtures/elders.js: 2 groepen, 1 categorie, 1 subcategorie, 1 kanaal" ] ||
     fail "orbelin-data check printed '$counts'"
 [ "$("$root/usr/bin/orbelin" --version)" = "orbelin $version" ] || fail "orbelin --version"
 
