@@ -169,7 +169,7 @@ TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
     Outcome checked = run({"check", at("data.js")});
     EXPECT_EQ(checked.exit_code, 0);
     EXPECT_EQ(checked.err, "");
-    const std::string counts = at("data.js") + ": 1 groepen, 0 categorieën, 0 subcategorieën, 0 kanalen\n";
+    const std::string counts = at("data.js") + ": 1 groep, 0 categorieën, 0 subcategorieën, 0 kanalen\n";
     ASSERT_EQ(checked.out.substr(0, counts.size()), counts);
     EXPECT_NE(checked.out.find(at("data.js") + ": buiten de data-array staat meer dan", counts.size()),
               std::string::npos) << checked.out;
