@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include "absolute_path.h"
 #include "byte_count_text.h"
 #include "file_backup.h"
 #include "json_reader.h"
@@ -186,18 +187,6 @@ std::uint64_t text_bound(const Dashboard& data)
 constexpr std::string_view kFrameStart = "const dashboardData = ";
 constexpr std::string_view kFrameEnd = ";\n";
 
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    char* cwd = ::getcwd(nullptr, 0);
-    if (!cwd)
-        return path;
-    std::string result = std::string(cwd) + "/" + path;
-    std::free(cwd);
-    return result;
-}
-
 } // namespace
 
 std::uint64_t data_file_size(const Dashboard& data)
@@ -315,7 +304,7 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
             why + ", en wordt nu vervangen door de gegevens in Orbelin.\n\nDe inhoud die er stond, is "
-                  "bewaard in " + absolute(std::get<BackupMade>(kept).path) + "."};
+                  "bewaard in " + absolute_path(std::get<BackupMade>(kept).path) + "."};
         // Told once: the backup holds that content now.
         keep_before_save_ = Keep::No;
         seen_ = true;

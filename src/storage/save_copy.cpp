@@ -1,5 +1,6 @@
 #include "save_copy.h"
 
+#include "absolute_path.h"
 #include "file_descriptor.h"
 #include "system_error_text.h"
 
@@ -36,23 +37,6 @@ struct Place {
     std::string prefix; // the copy's name, or the name before ".1", ".2", ...
     bool beside;        // beside the file, or in the state folder
 };
-
-std::string absolute_path(const std::string& path)
-{
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string result(real);
-        std::free(real);
-        return result;
-    }
-    if (!path.empty() && path.front() == '/')
-        return path;
-    char* cwd = ::getcwd(nullptr, 0);
-    if (!cwd)
-        return path;
-    std::string result = std::string(cwd) + "/" + path;
-    std::free(cwd);
-    return result;
-}
 
 std::string folder_of(const std::string& absolute)
 {

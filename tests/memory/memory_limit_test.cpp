@@ -4,6 +4,7 @@
 #include "add_channel_records.h"
 #include "data_file.h"
 #include "edit_record.h"
+#include "file_bytes.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "sort_records.h"
@@ -25,6 +26,9 @@
 namespace orbelin {
 namespace {
 
+using orbelin::test::put;
+using orbelin::test::slurp;
+
 constexpr std::uint64_t kMiB = 1 << 20;
 
 // Large blocks come straight from the system and go straight back, so that the address space
@@ -34,19 +38,6 @@ const int kPlainAllocator = [] {
     ::mallopt(M_TRIM_THRESHOLD, 64 * 1024);
     return 0;
 }();
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::uint64_t address_space_in_use()
 {

@@ -1,6 +1,7 @@
 // The limits of reading and writing data.js: nesting depth, the size of the text a save may
 // write, and files too large to hold.
 #include "data_file.h"
+#include "file_bytes.h"
 #include "json_reader.h"
 
 #include <QDir>
@@ -16,18 +17,8 @@
 namespace orbelin {
 namespace {
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void put(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using orbelin::test::put;
+using orbelin::test::slurp;
 
 // A group record whose unknown member holds a value nested `depth` levels deep in all, the
 // data's own array counted: arrays and objects take turns.

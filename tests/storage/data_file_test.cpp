@@ -1,4 +1,5 @@
 #include "data_file.h"
+#include "file_bytes.h"
 #include "safe_write.h"
 
 #include <QDir>
@@ -17,20 +18,10 @@
 namespace orbelin {
 namespace {
 
+using orbelin::test::put;
+using orbelin::test::slurp;
+
 const std::string kBroken = "const dashboardData = [ {\"group\": } ];\n";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void put(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 mode_t mode_of(const std::string& path)
 {

@@ -1,6 +1,7 @@
 // Saves that have to overwrite the file itself: at every moment a complete copy of the old
 // content exists, and a start after an interrupted save says where it is.
 #include "data_file.h"
+#include "file_bytes.h"
 #include "safe_write.h"
 #include "save_copy.h"
 
@@ -21,18 +22,8 @@
 namespace orbelin {
 namespace {
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void put(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using orbelin::test::put;
+using orbelin::test::slurp;
 
 QStringList entries(const QString& path)
 {

@@ -4,6 +4,8 @@
 // names. Root ignores a folder's mode, so as root the tool runs as nobody, through setpriv. A
 // preloaded write() makes the disk slow (SLOW_DISK_PRELOAD), so that many kills land in the
 // middle of a write, where a plain overwrite leaves a file that is half new, half old.
+#include "file_bytes.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,24 +30,13 @@ extern char** environ;
 
 namespace {
 
+using orbelin::test::put;
+using orbelin::test::slurp;
+
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr int kKills = 30;
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Rewrites the file itself, so that it keeps its inode and mode.
-void put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::vector<std::string> files_in(const std::string& dir)
 {

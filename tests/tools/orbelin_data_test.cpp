@@ -1,5 +1,6 @@
 // Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
 #include "orbelin_version.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@
 
 namespace {
 
+using orbelin::test::put;
+using orbelin::test::slurp;
+
 const std::string kSaved =
     "const dashboardData = [\n"
     "    {\n"
@@ -25,19 +29,6 @@ const std::string kSaved =
     "        \"categories\": []\n"
     "    }\n"
     "];\n";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Outcome {
     int exit_code;

@@ -1,0 +1,13 @@
+// The absolute form of a path, for messages that tell the user where a file lies and for names
+// derived from a file's place.
+#pragma once
+
+#include <string>
+
+namespace orbelin {
+
+// The path with symbolic links resolved when it exists; otherwise joined to the working
+// directory when relative. Falls back to `path` itself when neither can be found.
+std::string absolute_path(const std::string& path);
+
+} // namespace orbelin
