@@ -23,4 +23,10 @@ std::string absolute_path(const std::string& path)
     return result;
 }
 
+std::string folder_of(const std::string& absolute)
+{
+    const auto slash = absolute.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : absolute.substr(0, slash);
+}
+
 } // namespace orbelin

@@ -10,4 +10,7 @@ namespace orbelin {
 // directory when relative. Falls back to `path` itself when neither can be found.
 std::string absolute_path(const std::string& path);
 
+// The folder part of an absolute path ("/" for a file in the root).
+std::string folder_of(const std::string& absolute);
+
 } // namespace orbelin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace orbelin {
@@ -28,6 +29,16 @@ int write_all(int fd, std::string_view bytes, const WriteBytes& write)
             return EIO;
         done += static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+int sync_folder(const std::string& dir)
+{
+    FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd < 0)
+        return errno;
+    if (::fsync(d.fd) != 0 && errno != EINVAL)
+        return errno;
     return 0;
 }
 

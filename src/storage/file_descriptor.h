@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace orbelin {
@@ -22,5 +23,9 @@ using WriteBytes = std::function<ssize_t(int fd, const char* data, std::size_t s
 // Writes all of `bytes` at the file's position, through `write` when given; 0 when all was
 // written, otherwise the errno of the failure.
 int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
+
+// Flushes a folder's entries to disk, so that a file made or renamed in it lasts: 0, or the
+// errno of the failure. A file system that cannot flush a folder counts as done.
+int sync_folder(const std::string& dir);
 
 } // namespace orbelin

@@ -1,5 +1,6 @@
 #include "safe_write.h"
 
+#include "absolute_path.h"
 #include "save_copy.h"
 #include "system_error_text.h"
 
@@ -31,21 +32,6 @@ namespace {
 WriteFailure failure(int error_number, bool file_intact = true)
 {
     return WriteFailure{system_error_text(error_number), file_intact, {}};
-}
-
-// Best effort: the rename is only durable once the directory entry is on disk as well.
-void sync_directory_of(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return;
-    std::string dir(real);
-    std::free(real);
-    auto slash = dir.rfind('/');
-    dir = slash == 0 ? std::string("/") : dir.substr(0, slash);
-    FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (d.fd >= 0)
-        ::fsync(d.fd);
 }
 
 std::optional<int> refuse_non_regular(const struct stat& st)
@@ -103,7 +89,9 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
             return failure(error);
         return WriteFailure{file.errorString().toStdString(), true, {}};
     }
-    sync_directory_of(path);
+    // Best effort: the rename is only durable once the folder's entry is on disk as well. The
+    // folder is the one the new file went to, the target's when the path is a symbolic link.
+    sync_folder(folder_of(absolute_path(path)));
     return std::nullopt;
 }
 

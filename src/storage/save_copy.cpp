@@ -38,12 +38,6 @@ struct Place {
     bool beside;        // beside the file, or in the state folder
 };
 
-std::string folder_of(const std::string& absolute)
-{
-    const auto slash = absolute.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : absolute.substr(0, slash);
-}
-
 std::string name_of(const std::string& absolute)
 {
     return absolute.substr(absolute.rfind('/') + 1);
@@ -115,17 +109,6 @@ bool is_copy_name(std::string_view name, std::string_view prefix)
         return true;
     return rest.size() > 1 && rest[0] == '.'
            && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// 0, or the errno of a failed flush. Some file systems cannot flush a folder: nothing to do.
-int sync_folder(const std::string& dir)
-{
-    FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (d.fd < 0)
-        return errno;
-    if (::fsync(d.fd) != 0 && errno != EINVAL)
-        return errno;
-    return 0;
 }
 
 // Makes the state folder and any missing parents (private, as the XDG rules ask), each on disk
