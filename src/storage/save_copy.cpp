@@ -2,17 +2,14 @@
 
 #include "absolute_path.h"
 #include "file_descriptor.h"
+#include "state_folder.h"
 #include "system_error_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +26,6 @@ namespace {
 constexpr std::string_view kSuffix = ".opslagkopie";
 // A number past which something is clearly wrong with the folder.
 constexpr int kMaxCopies = 1000;
-// The readable part of a name in the state folder, kept well below NAME_MAX.
-constexpr std::size_t kMaxNamePart = 100;
 
 struct Place {
     std::string dir;
@@ -43,44 +38,6 @@ std::string name_of(const std::string& absolute)
     return absolute.substr(absolute.rfind('/') + 1);
 }
 
-// The XDG base directory rules: a relative $XDG_STATE_HOME is to be ignored.
-std::string state_folder()
-{
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/orbelin";
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] == '/')
-        home = env;
-    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        home = user->pw_dir;
-    return home.empty() ? std::string() : home + "/.local/state/orbelin";
-}
-
-// FNV-1a: only to tell apart files of the same name in different folders.
-std::string path_hash(std::string_view text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
-
-// At most `max` bytes, without splitting a UTF-8 character.
-std::string cut(std::string_view text, std::size_t max)
-{
-    if (text.size() <= max)
-        return std::string(text);
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
-}
-
 std::vector<Place> places_for(const std::string& path)
 {
     const std::string absolute = absolute_path(path);
@@ -90,8 +47,7 @@ std::vector<Place> places_for(const std::string& path)
     if (name.size() + kSuffix.size() + 4 <= NAME_MAX)
         places.push_back({folder_of(absolute), name + std::string(kSuffix), true});
     if (std::string state = state_folder(); !state.empty())
-        places.push_back({state, cut(name, kMaxNamePart) + "-" + path_hash(absolute) + std::string(kSuffix),
-                          false});
+        places.push_back({state, state_name(absolute, kSuffix), false});
     return places;
 }
 
@@ -109,25 +65,6 @@ bool is_copy_name(std::string_view name, std::string_view prefix)
         return true;
     return rest.size() > 1 && rest[0] == '.'
            && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Makes the state folder and any missing parents (private, as the XDG rules ask), each on disk
-// before a copy relies on it.
-int make_folders(const std::string& dir)
-{
-    struct stat st;
-    if (::stat(dir.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const std::string parent = folder_of(dir);
-    if (parent != dir) {
-        if (int error = make_folders(parent))
-            return error;
-    }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
-    return sync_folder(parent);
 }
 
 std::variant<std::string, int> write_copy(const Place& place, std::string_view old, unsigned mode)
@@ -191,7 +128,7 @@ std::variant<SaveCopyMade, SaveCopyFailed> keep_save_copy(const std::string& pat
     int error = ENOENT; // no place at all: no home folder
     for (const Place& place : places_for(path)) {
         if (!place.beside) {
-            if ((error = make_folders(place.dir)))
+            if ((error = make_state_folder(place.dir)))
                 continue;
         }
         auto written = write_copy(place, old, mode);

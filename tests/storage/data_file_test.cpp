@@ -369,17 +369,6 @@ TEST_F(DataFileTest, NameWithoutRoomForATemporaryFileIsWrittenInPlace)
     SaveResult saved = file.save(loaded.data);
     EXPECT_TRUE(saved.ok) << (saved.error ? saved.error->text : "");
     EXPECT_EQ(slurp(at(name)), "const dashboardData = [];\n");
-
-    // After a failed load the backup must come first; when it cannot be made nothing is written.
-    put(at(name), kBroken);
-    DataFile broken(at(name));
-    EXPECT_TRUE(broken.load().error);
-    SaveResult refused = broken.save(Dashboard());
-    EXPECT_FALSE(refused.ok);
-    ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->title, "Fout bij opslaan");
-    EXPECT_NE(refused.error->text.find("reservekopie"), std::string::npos) << refused.error->text;
-    EXPECT_EQ(slurp(at(name)), kBroken);
 }
 
 TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)

@@ -3,9 +3,14 @@
 #include "data_file.h"
 #include "file_bytes.h"
 #include "safe_write.h"
+#include "absolute_path.h"
+#include "file_descriptor.h"
 #include "save_copy.h"
+#include "state_folder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +21,9 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +91,7 @@ protected:
 };
 
 const std::string kOld = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+const std::string kBroken = "const dashboardData = [ {\"group\": } ];\n";
 const std::string kSaved = "const dashboardData = [\n    {\n        \"group\": \"Oud\"\n    }\n];\n";
 
 TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNames)
@@ -163,20 +172,85 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
     EXPECT_EQ(entries(QString::fromStdString(home + "/.local/state/orbelin")), QStringList{});
 }
 
+// Without a copy of the former content, or without the backup that a file which is to be kept
+// needs first, nothing is written; the message says why, for each place that was tried.
 TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
 {
     const std::string name(255, 'd');
     put(at("geen-map"), "een bestand waar de map zou komen");
     ScopedEnv xdg_env("XDG_STATE_HOME", at("geen-map").c_str());
-    put(at(name), kOld);
-    DataFile file(at(name));
-    SaveResult saved = file.save(file.load().data);
-    EXPECT_FALSE(saved.ok);
-    ASSERT_TRUE(saved.error);
-    EXPECT_EQ(saved.error->title, "Fout bij opslaan");
-    EXPECT_NE(saved.error->text.find("geen kopie"), std::string::npos) << saved.error->text;
-    EXPECT_NE(saved.error->text.find("niet gewijzigd"), std::string::npos) << saved.error->text;
-    EXPECT_EQ(slurp(at(name)), kOld);
+    struct Case {
+        std::string content;
+        std::vector<std::string> told;
+    } cases[] = {
+        {kOld, {"geen kopie"}},
+        {kBroken, {"geen reservekopie", "naast het bestand: de naam is te lang",
+                   "in " + at("geen-map") + "/orbelin: een deel van het pad is geen map"}},
+    };
+    for (const Case& c : cases) {
+        put(at(name), c.content);
+        DataFile file(at(name));
+        SaveResult saved = file.save(file.load().data);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_FALSE(saved.backup_notice);
+        ASSERT_TRUE(saved.error);
+        EXPECT_EQ(saved.error->title, "Fout bij opslaan");
+        for (const std::string& told : c.told)
+            EXPECT_NE(saved.error->text.find(told), std::string::npos) << saved.error->text;
+        EXPECT_NE(saved.error->text.find("niet gewijzigd"), std::string::npos) << saved.error->text;
+        EXPECT_EQ(slurp(at(name)), c.content);
+        EXPECT_EQ(entries(dir.path()), (QStringList{QString::fromStdString(name), "geen-map"}));
+    }
+}
+
+// A file that is kept before the save (it could not be used, it holds text outside the array, it
+// changed behind the editor's back) in a folder that takes no new file: the backup goes to the
+// state folder under a name that starts with the file's own, and the warning names it there.
+TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
+{
+    const std::string name(255, 'd');
+    const QString folder = QString::fromStdString(state_path() + "/orbelin");
+    struct Case {
+        std::string content;
+        std::string changed_since_load; // written after the load, when not empty
+        std::string why;
+        std::string saved;
+        QString suffix;
+    } cases[] = {
+        {kBroken, "", "kon bij het starten niet worden gebruikt", "const dashboardData = [];\n", ".bak"},
+        {"// kop\n" + kOld, "", "buiten de data-array tekst", kSaved, ".bak.1"},
+        {kOld, kOld + "// later\n", "buiten Orbelin om gewijzigd", kSaved, ".bak.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        put(at(name), c.content);
+        DataFile file(at(name));
+        LoadResult loaded = file.load();
+        if (!c.changed_since_load.empty())
+            put(at(name), c.changed_since_load);
+        const std::string old = slurp(at(name));
+
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_TRUE(saved.ok) << (saved.error ? saved.error->text : "");
+        EXPECT_EQ(slurp(at(name)), c.saved);
+        const QStringList backups = entries(folder).filter(QRegularExpression(
+            "^" + QString(100, 'd') + "-[0-9a-f]{16}" + QRegularExpression::escape(c.suffix) + "$"));
+        ASSERT_EQ(backups.size(), 1) << entries(folder).join(" ").toStdString();
+        const std::string backup = (folder + "/" + backups[0]).toStdString();
+        EXPECT_EQ(slurp(backup), old);
+        struct stat st {};
+        ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ASSERT_TRUE(saved.backup_notice);
+        EXPECT_EQ(saved.backup_notice->title, "Reservekopie gemaakt");
+        EXPECT_NE(saved.backup_notice->text.find(c.why), std::string::npos);
+        EXPECT_NE(saved.backup_notice->text.find("bewaard in " + backup + "."), std::string::npos)
+            << saved.backup_notice->text;
+
+        EXPECT_FALSE(file.save(loaded.data).backup_notice);
+        EXPECT_EQ(left_save_copies(at(name)), std::vector<std::string>{});
+        EXPECT_EQ(entries(dir.path()), QStringList{QString::fromStdString(name)});
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // preloaded write() makes the disk slow (SLOW_DISK_PRELOAD), so that many kills land in the
 // middle of a write, where a plain overwrite leaves a file that is half new, half old.
 #include "file_bytes.h"
+#include "unprivileged_user.h"
 
 #include <QTemporaryDir>
 
@@ -48,14 +49,6 @@ std::vector<std::string> files_in(const std::string& dir)
         ::closedir(d);
     }
     return names;
-}
-
-std::string find_setpriv()
-{
-    for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv", "/usr/sbin/setpriv"})
-        if (::access(path, X_OK) == 0)
-            return path;
-    return {};
 }
 
 // A dashboard of about 1.2 MB whose channels have long descriptions: quick to read even in a
@@ -132,13 +125,9 @@ TEST(InPlaceSaveKilled, OldOrNewContentIsAlwaysWholeWhereTheUserIsTold)
 {
     ASSERT_TRUE(std::getenv("ORBELIN_DATA") && std::getenv("SLOW_DISK_PRELOAD"))
         << "run through ctest, which sets ORBELIN_DATA and SLOW_DISK_PRELOAD";
-    std::vector<std::string> as_user;
-    if (::geteuid() == 0) {
-        const std::string setpriv = find_setpriv();
-        if (setpriv.empty())
-            GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
-        as_user = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-    }
+    const auto as_user = orbelin::test::unprivileged_user();
+    if (!as_user)
+        GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
 
     QTemporaryDir base;
     const std::string root = base.path().toStdString();
@@ -151,7 +140,7 @@ TEST(InPlaceSaveKilled, OldOrNewContentIsAlwaysWholeWhereTheUserIsTold)
     put(data, old);
     ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
 
-    Tool tool(as_user, state);
+    Tool tool(*as_user, state);
     // The new content: what format writes to another file.
     ASSERT_EQ(tool.wait(tool.start({"format", data, root + "/nieuw.js"})), 0);
     const std::string fresh = slurp(root + "/nieuw.js");

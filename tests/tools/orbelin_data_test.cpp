@@ -1,9 +1,11 @@
 // Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
 #include "orbelin_version.h"
 #include "file_bytes.h"
+#include "unprivileged_user.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,9 +42,13 @@ class OrbelinData : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 
-    Outcome run(const std::vector<std::string>& args) const
+    // `before`: words before the program's own, such as "env" and a variable, or setpriv.
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {}) const
     {
-        std::string command = std::string("'") + std::getenv("ORBELIN_DATA") + "'";
+        std::string command;
+        for (const std::string& word : before)
+            command += "'" + word + "' ";
+        command += std::string("'") + std::getenv("ORBELIN_DATA") + "'";
         for (const std::string& arg : args)
             command += " '" + arg + "'";
         command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null";
@@ -184,6 +190,51 @@ TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
     in_place = run({"format", at("data.js")});
     EXPECT_EQ(in_place.out + in_place.err, "");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak.1"))));
+}
+
+// The same in a folder the user may not write to, while the file itself is writable (so the save
+// goes in place): the backup goes to the user's state folder, and format says where. Only when
+// that folder takes no file either is nothing written. Run as a user whom the folder's mode stops.
+TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
+{
+    const auto as_user = orbelin::test::unprivileged_user();
+    if (!as_user)
+        GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
+    const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
+    const std::string work = at("werk"), data = at("werk/data.js"), state = at("state"), closed = at("dicht");
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    for (const std::string& folder : {work, state, closed})
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    put(data, by_hand);
+    ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
+    auto as_user_with_state = [&](const std::string& folder) {
+        std::vector<std::string> words = {"env", "XDG_STATE_HOME=" + folder, "ASAN_OPTIONS=detect_leaks=0"};
+        words.insert(words.end(), as_user->begin(), as_user->end());
+        return words;
+    };
+
+    Outcome refused = run({"format", data}, as_user_with_state(closed));
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err.substr(0, 17), "Fout bij opslaan\n") << refused.err;
+    EXPECT_NE(refused.err.find("geen reservekopie"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(data), by_hand);
+
+    Outcome saved = run({"format", data}, as_user_with_state(state));
+    EXPECT_EQ(saved.exit_code, 0) << saved.err;
+    EXPECT_EQ(slurp(data), kSaved);
+    const QStringList kept = QDir(QString::fromStdString(state + "/orbelin")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << saved.err;
+    EXPECT_TRUE(QRegularExpression("^data\\.js-[0-9a-f]{16}\\.bak$").match(kept[0]).hasMatch())
+        << kept[0].toStdString();
+    const std::string backup = state + "/orbelin/" + kept[0].toStdString();
+    EXPECT_EQ(slurp(backup), by_hand);
+    EXPECT_EQ(saved.err.substr(0, 21), "Reservekopie gemaakt\n") << saved.err;
+    EXPECT_NE(saved.err.find("bewaard in " + backup + "."), std::string::npos) << saved.err;
+    EXPECT_EQ(QDir(QString::fromStdString(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"data.js"});
+    ::chmod(work.c_str(), 0755); // so that the temporary folder can go
 }
 
 TEST_F(OrbelinData, FormatWritesNothingWhenTheFileCannotBeRead)
