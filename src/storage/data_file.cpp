@@ -24,8 +24,9 @@ namespace {
 
 struct Loaded {
     LoadResult result;
-    FileBytes::Status status = FileBytes::Status::Missing;
-    FileStamp stamp;
+    // The file as its bytes were read, when they were read whole (also when they were then
+    // found unusable); otherwise the caller looks at the file afresh.
+    std::optional<FileStamp> read_stamp;
 };
 
 Message error_box(std::string title, std::string text)
@@ -102,8 +103,8 @@ Loaded load_bytes(const std::string& path)
 {
     FileBytes file = read_file_bytes(path, kMemoryPerFileByte);
     Loaded out;
-    out.status = file.status;
-    out.stamp = file.stamp;
+    if (file.status == FileBytes::Status::Read)
+        out.read_stamp = file.stamp;
     if (file.status == FileBytes::Status::Missing) {
         out.result.missing = true;
         return out;
@@ -153,7 +154,8 @@ Loaded load_bytes(const std::string& path)
 }
 
 // Reading with every allocation failure turned into the box for it; whatever was allocated
-// goes with the unwinding.
+// goes with the unwinding. The file then counts as unusable, like one that could not be read:
+// no bytes are kept and no stamp of them, so the first save keeps a backup of it.
 Loaded load_from(const std::string& path)
 {
     Loaded out;
@@ -161,7 +163,6 @@ Loaded load_from(const std::string& path)
         out = load_bytes(path);
     } catch (const std::bad_alloc&) {
         out = Loaded{};
-        out.status = FileBytes::Status::TooLarge;
         out.result.error = no_memory_to_read(path);
     }
     out.result.interrupted_save = interrupted_save_notice(path);
@@ -240,10 +241,7 @@ LoadResult DataFile::load()
 {
     Loaded loaded = load_from(path_);
     seen_ = true;
-    if (loaded.status == FileBytes::Status::Read)
-        last_seen_ = loaded.stamp;
-    else
-        last_seen_ = current_stamp(path_);
+    last_seen_ = loaded.read_stamp ? loaded.read_stamp : current_stamp(path_);
     keep_before_save_ = loaded.result.error            ? Keep::Unusable
                         : loaded.result.text_outside_array ? Keep::TextOutsideArray
                                                            : Keep::No;
