@@ -4,6 +4,7 @@
 # folder the test runs in; closing the window must end the program without writing data.js.
 # Usage: real_window_test.sh path/to/orbelin path/to/close_window_x11
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
 
 orbelin=$(realpath "$1")
 close_window=$(realpath "$2")
@@ -26,22 +27,7 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    for ((i = 0; i < tries; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 mkdir "$work/folder"
 (cd "$work/folder" && exec env ASAN_OPTIONS=detect_leaks=0 "$orbelin") >"$work/editor.log" 2>&1 &

@@ -2,6 +2,7 @@
 # Runs a command in an X server of its own at 96 DPI, the resolution the layout is given for.
 # Usage: with_xvfb.sh COMMAND [ARG...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -12,14 +13,5 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" -dpi 96 || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 "$@"

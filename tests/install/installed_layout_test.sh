@@ -6,6 +6,7 @@
 # appears in its working directory.
 # Usage: installed_layout_test.sh BUILD_DIR TEST_DATA_DIR VERSION APP_ID CLOSE_WINDOW_X11
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
 
 build=$(realpath "$1")
 fixtures=$(realpath "$2")
@@ -33,17 +34,6 @@ fail() {
         sed 's/^/Xvfb: /' "$work/xvfb.log" >&2
     fi
     exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    for ((i = 0; i < tries; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" ||
@@ -108,10 +98,7 @@ editor_ended() {
 mkdir "$work/werk" "$work/elders"
 cp "$fixtures/elders.js" "$work/elders/lijst.js"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 (cd "$work/werk" && exec "$root/usr/bin/orbelin" ../elders/lijst.js) >"$work/editor.log" 2>&1 &
 editor_pid=$!
