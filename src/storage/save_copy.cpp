@@ -10,6 +10,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,13 +18,17 @@
 // the same two places for the same names. So a name must never stand for a half-written copy:
 // the copy is written as an unnamed file (O_TMPFILE) and linked to its name once it is whole and
 // on disk. Where the file system has no unnamed files, a named part file ("...deel-XXXXXX", a
-// name that is never taken for a copy) is renamed to the copy's name instead.
+// name that is never taken for a copy) is renamed to the copy's name instead. A save killed while
+// it wrote a part file leaves it behind; it holds nothing the user needs, since the file itself
+// is touched only after the copy has its name, so the next copy of that file removes it. While a
+// save writes its part file it holds a lock on it, so that no other save takes it for a leftover.
 
 namespace orbelin {
 
 namespace {
 
 constexpr std::string_view kSuffix = ".opslagkopie";
+constexpr std::string_view kPart = ".deel-";
 // A number past which something is clearly wrong with the folder.
 constexpr int kMaxCopies = 1000;
 
@@ -67,6 +72,41 @@ bool is_copy_name(std::string_view name, std::string_view prefix)
            && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// "<prefix>.deel-" and the six characters that mkostemp puts in.
+bool is_part_name(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kPart.size() + 6 || name.substr(0, prefix.size()) != prefix
+        || name.substr(prefix.size(), kPart.size()) != kPart)
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Removes the part files in the place that no save is writing any more: those whose lock can be
+// taken. Where the file system has no locks, nothing is removed.
+void remove_left_parts(const Place& place)
+{
+    DIR* dir = ::opendir(place.dir.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> parts;
+    while (const dirent* entry = ::readdir(dir))
+        if (is_part_name(entry->d_name, place.prefix))
+            parts.push_back(place.dir + "/" + entry->d_name);
+    ::closedir(dir);
+    for (const std::string& part : parts) {
+        FileDescriptor file{::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        struct stat held, now;
+        if (file.fd < 0 || ::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode)
+            || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still a part under that name: its save may have renamed it to a copy's name meanwhile.
+        if (::lstat(part.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            ::unlink(part.c_str());
+    }
+}
+
 std::variant<std::string, int> write_copy(const Place& place, std::string_view old, unsigned mode)
 {
     FileDescriptor file{::open(place.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
@@ -78,6 +118,9 @@ std::variant<std::string, int> write_copy(const Place& place, std::string_view o
         file.fd = ::mkostemp(part.data(), O_CLOEXEC);
         if (file.fd < 0)
             return errno;
+        // Held until the part is renamed or removed. Should another save have taken it for a
+        // leftover in the moment before, the rename below fails and nothing is overwritten.
+        (void)::flock(file.fd, LOCK_EX | LOCK_NB);
     }
     auto fail = [&](int error) {
         if (!part.empty())
@@ -125,8 +168,11 @@ std::variant<std::string, int> write_copy(const Place& place, std::string_view o
 std::variant<SaveCopyMade, SaveCopyFailed> keep_save_copy(const std::string& path,
                                                           std::string_view old, unsigned mode)
 {
+    const std::vector<Place> places = places_for(path);
+    for (const Place& place : places)
+        remove_left_parts(place);
     int error = ENOENT; // no place at all: no home folder
-    for (const Place& place : places_for(path)) {
+    for (const Place& place : places) {
         if (!place.beside) {
             if ((error = make_state_folder(place.dir)))
                 continue;

@@ -19,7 +19,9 @@ struct SaveCopyFailed { std::string cause; }; // in Dutch
 // "<name>-<16 hex digits of the file's absolute path>.opslagkopie". A name that is taken gets
 // ".1", ".2", ...; nothing is overwritten. The copy appears under its name only once it is
 // complete, and it and its folder are on disk before this returns. Beside the file it gets the
-// permission bits `mode`; in the state folder, which is the user's own, it is private.
+// permission bits `mode`; in the state folder, which is the user's own, it is private. Part files
+// ("<copy name>.deel-XXXXXX") that an earlier copy of the same file left in either place when it
+// was killed are removed first; a part that a running save still writes is left alone.
 std::variant<SaveCopyMade, SaveCopyFailed> keep_save_copy(const std::string& path,
                                                           std::string_view old, unsigned mode);
 

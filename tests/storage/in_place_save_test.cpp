@@ -253,5 +253,49 @@ TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
     }
 }
 
+// Where the file system has no unnamed files, a copy is written as a part file first, and a kill
+// then can leave it: it holds nothing the user needs, since the file itself was not touched yet.
+// The next copy of the same file removes such parts in both places; it keeps whole copies, a
+// part that a running save still writes (and holds a lock on), and other files' parts.
+TEST_F(InPlaceSave, NextCopyRemovesThePartFilesThatAKilledCopyLeft)
+{
+    put(at("data.js"), kOld);
+    put(at("ander.js"), kOld);
+    const std::string beside = at("data.js.opslagkopie");
+    const std::string state = state_folder() + "/";
+    const std::string in_state = state + state_name(absolute_path(at("data.js")), ".opslagkopie");
+    ASSERT_EQ(make_state_folder(state_folder()), 0);
+    const std::vector<std::string> left = {beside + ".deel-a1B2c3", in_state + ".deel-Zz09xy"};
+    const std::vector<std::string> kept = {
+        beside, beside + ".1", in_state,                          // whole copies of interrupted saves
+        beside + ".deel-abc", beside + ".deel-abcdefg",           // not a part's name
+        at("ander.js.opslagkopie.deel-q1w2e3"),                   // another file's part
+        state + state_name(absolute_path(at("ander.js")), ".opslagkopie") + ".deel-q1w2e3",
+    };
+    for (const std::string& file : left)
+        put(file, "een deel");
+    for (const std::string& file : kept)
+        put(file, kOld);
+    const std::string running = in_state + ".deel-bezig1";
+    put(running, "een deel");
+    FileDescriptor held{::open(running.c_str(), O_RDONLY | O_CLOEXEC)};
+    ASSERT_EQ(::flock(held.fd, LOCK_EX | LOCK_NB), 0);
+
+    // A load only names the whole copies; it removes nothing.
+    EXPECT_TRUE(DataFile(at("data.js")).load().interrupted_save);
+    EXPECT_EQ(left_save_copies(at("data.js")), (std::vector<std::string>{beside, beside + ".1", in_state}));
+    for (const std::string& part : left)
+        EXPECT_EQ(slurp(part), "een deel") << part;
+
+    EXPECT_FALSE(write_in_place(at("data.js"), kSaved));
+    EXPECT_EQ(slurp(at("data.js")), kSaved);
+    for (const std::string& part : left)
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(part))) << part;
+    for (const std::string& whole : kept)
+        EXPECT_EQ(slurp(whole), kOld) << whole;
+    EXPECT_EQ(slurp(running), "een deel");
+    EXPECT_EQ(left_save_copies(at("data.js")), (std::vector<std::string>{beside, beside + ".1", in_state}));
+}
+
 } // namespace
 } // namespace orbelin
