@@ -10,6 +10,10 @@ namespace {
 // bodies and decoded strings) take eight.
 constexpr std::size_t kFirstChunkSize = std::size_t{1} << 20;
 constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
+// Chunks from this size on are faulted in on a second thread as soon as they are taken: by
+// then the document is big, and its parse would otherwise spend a tenth of its time waiting
+// for the kernel to zero fresh pages.
+constexpr std::size_t kWarmedChunkSize = std::size_t{8} << 20;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
@@ -50,6 +54,8 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
         LargeMemory block = allocate_large(size);
         chunks_.push_back(std::move(block));
+        if (size >= kWarmedChunkSize)
+            warming_ = Prefault(chunks_.back().get(), size);
         next_chunk_size_ = std::min(chunk * 2, kLargestChunkSize);
         bytes_ += size;
         next_ = chunks_.back().get();

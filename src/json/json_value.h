@@ -110,9 +110,14 @@ public:
     }
     // The bytes of all chunks taken so far.
     std::size_t bytes() const { return bytes_; }
+    // The bytes handed out so far (and those left unused at the end of a full chunk).
+    std::size_t used() const { return bytes_ - left_; }
 
 private:
     std::vector<LargeMemory> chunks_;
+    // The newest large chunk, faulted in ahead of use; after chunks_, so that it is joined
+    // before they are freed.
+    Prefault warming_;
     std::size_t bytes_ = 0;
     char* next_ = nullptr;
     std::size_t left_ = 0;

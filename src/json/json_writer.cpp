@@ -16,10 +16,27 @@ void TextBuffer::append(std::string_view text)
     size_ += text.size();
 }
 
-char* TextBuffer::make_room(std::size_t used, std::size_t n)
+void TextBuffer::drain_to(Drain drain, std::size_t piece)
 {
+    drain_ = std::move(drain);
+    piece_ = piece;
+}
+
+void TextBuffer::flush()
+{
+    if (drain_ && size_ > 0)
+        drain_(view());
+    size_ = 0;
+}
+
+char* TextBuffer::make_room(std::size_t& used, std::size_t n)
+{
+    if (drain_ && used > 0 && used + n > capacity_) {
+        drain_({data_.get(), used});
+        used = 0;
+    }
     if (used + n > capacity_) {
-        std::size_t wanted = std::max(used + n, capacity_ * 2);
+        std::size_t wanted = drain_ ? std::max(n, piece_) : std::max(used + n, capacity_ * 2);
         LargeMemory fresh = allocate_large(wanted); // not zero-filled: every byte is written first
         if (used)
             std::memcpy(fresh.get(), data_.get(), used);
@@ -41,8 +58,9 @@ class Out {
 public:
     explicit Out(TextBuffer& buffer) : buffer_(buffer)
     {
-        base_ = buffer_.make_room(buffer_.size(), 4096);
-        p = base_ + buffer_.size();
+        std::size_t used = buffer_.size();
+        base_ = buffer_.make_room(used, 4096);
+        p = base_ + used;
         end_ = base_ + buffer_.capacity();
     }
     Out(const Out&) = delete;

@@ -6,14 +6,23 @@
 #include "json_value.h"
 #include "large_memory.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace orbelin::json {
 
+// Where a TextBuffer hands its bytes, in order, once it holds a piece's worth.
+using Drain = std::function<void(std::string_view piece)>;
+
 // A growable byte buffer that is not zero-filled when it grows, so that a file's text can be
 // built into it again and again without touching memory twice.
+//
+// With a drain it does not grow with the text: each time it holds about a piece's worth it
+// hands that to the drain and starts again from its first byte, so that a text of any size
+// passes through one small block that stays in the processor's cache, and no memory the size
+// of the whole text has to be faulted in and zeroed by the kernel.
 class TextBuffer {
 public:
     TextBuffer() = default;
@@ -26,8 +35,14 @@ public:
     void reserve(std::size_t capacity) { make_room(size_, capacity > size_ ? capacity - size_ : 0); }
     void append(std::string_view text);
 
-    // For the writer: room for at least `n` more bytes after the first `used`, which are kept.
-    char* make_room(std::size_t used, std::size_t n);
+    // From now on, hands its bytes to `drain` in pieces of about `piece` bytes (longer only for
+    // a single longer string). flush() hands over what is left.
+    void drain_to(Drain drain, std::size_t piece);
+    void flush();
+
+    // For the writer: room for at least `n` more bytes after the first `used`. Without a drain
+    // those are kept; with one they may be handed over first, and `used` becomes 0.
+    char* make_room(std::size_t& used, std::size_t n);
     void set_size(std::size_t size) { size_ = size; }
     std::size_t capacity() const { return capacity_; }
     char* data() { return data_.get(); }
@@ -36,6 +51,8 @@ private:
     LargeMemory data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    Drain drain_;
+    std::size_t piece_ = 0;
 };
 
 // Appends the JSON text of `value`; `indent` is the nesting level of the line on which the

@@ -19,4 +19,28 @@ using LargeMemory = std::unique_ptr<char[], LargeMemoryFree>;
 // `size` bytes, not zero-filled; throws std::bad_alloc when there is no memory.
 LargeMemory allocate_large(std::size_t size);
 
+// Has the kernel fault in a block of fresh memory on a second thread, so that the zeroing of
+// its pages runs on the other processor while this thread fills the part before it (reading a
+// file, parsing into the arena). Memory that is filled meets a page already there, or waits
+// for the one being made; nothing else changes. Only advice: when no thread can be started or
+// the kernel does not know the request, the pages fault in as before. The thread is joined when
+// the object goes, which must be before the memory does.
+class Prefault {
+public:
+    Prefault() = default;
+    Prefault(char* bytes, std::size_t size);
+    Prefault(Prefault&& other) noexcept;
+    Prefault& operator=(Prefault&& other) noexcept;
+    ~Prefault();
+
+    struct Range; // the block a thread works on
+
+private:
+    void join();
+
+    unsigned long thread_ = 0; // a pthread_t
+    bool running_ = false;
+    Range* range_ = nullptr; // what the thread works on; freed here, never by the thread
+};
+
 } // namespace orbelin::json

@@ -4,10 +4,7 @@
 #include "byte_count_text.h"
 #include "file_backup.h"
 #include "json_reader.h"
-#include "json_writer.h"
-#include "memory_headroom.h"
 #include "read_file_bytes.h"
-#include "written_size.h"
 #include "save_copy.h"
 
 #include <algorithm>
@@ -169,61 +166,7 @@ Loaded load_from(const std::string& path)
     return out;
 }
 
-// A written text may be this many times the memory its data takes, but at least kTextFloor.
-// A file the editor wrote comes back at its own size, and compact JSON grows by the
-// indentation, about twice for a dashboard's eight levels; only values nested hundreds of
-// levels deep grow by more, because each level is indented four spaces further (one value
-// nested a thousand levels deep in 2 kB writes 4 MB). The bound keeps such a save to what the
-// data justifies, in time and memory, instead of letting it run for minutes; the floor lets a
-// small file hold whatever text a user pastes.
-constexpr std::uint64_t kTextGrowth = 8;
-constexpr std::uint64_t kTextFloor = std::uint64_t{256} << 20;
-
-std::uint64_t text_bound(const Dashboard& data)
-{
-    const std::uint64_t held = data.doc().source().size() + data.doc().arena().bytes();
-    return std::max(kTextGrowth * held, kTextFloor);
-}
-
-constexpr std::string_view kFrameStart = "const dashboardData = ";
-constexpr std::string_view kFrameEnd = ";\n";
-
 } // namespace
-
-std::uint64_t data_file_size(const Dashboard& data)
-{
-    const std::uint64_t json = json::written_size(data.doc().root, 0, data.doc().source().view());
-    return kFrameStart.size() + json + kFrameEnd.size();
-}
-
-std::optional<std::string> render_data_file(const Dashboard& data, json::TextBuffer& out)
-{
-    out.clear();
-    const std::uint64_t size = data_file_size(data);
-    const std::uint64_t bound = text_bound(data);
-    if (size > bound)
-        return "de tekst zou " + byte_count_text(size) + " worden, meer dan de "
-            + byte_count_text(bound) + " die Orbelin voor deze gegevens schrijft (elke laag van "
-              "een waarde wordt verder ingesprongen, en deze gegevens zijn zeer diep genest)";
-    // Only what is not held yet counts: a save reuses the buffer of the one before.
-    const std::uint64_t headroom = memory_headroom();
-    if (size > out.capacity() && size - out.capacity() > headroom)
-        return "de tekst zou " + byte_count_text(size) + " worden, en er is maar "
-            + byte_count_text(headroom) + " geheugen vrij";
-    out.reserve(static_cast<std::size_t>(size));
-    out.append(kFrameStart);
-    json::write(data.doc().root, out, 0);
-    out.append(kFrameEnd);
-    return std::nullopt;
-}
-
-std::string render_data_file(const Dashboard& data)
-{
-    json::TextBuffer text;
-    if (render_data_file(data, text))
-        throw std::length_error("data file text beyond its bound");
-    return std::string(text.view());
-}
 
 LoadResult read_data_file(const std::string& path)
 {
@@ -269,14 +212,13 @@ SaveResult DataFile::save(const Dashboard& data)
 SaveResult DataFile::save_text(const Dashboard& data, bool& written)
 {
     SaveResult result;
-    // Built whole before the file is touched, and refused before it is built when it would
-    // not fit.
-    if (auto refused = render_data_file(data, text_)) {
+    // Measured before the file is touched, and refused when it would run away.
+    const std::uint64_t size = data_file_size(data);
+    if (auto refused = refuse_text_size(data, size)) {
         result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: " + *refused
                                  + ".\n\n" + path_ + " is niet gewijzigd.");
         return result;
     }
-    const std::string_view text = text_.view();
 
     struct stat st;
     const bool exists = ::stat(path_.c_str(), &st) == 0;
@@ -309,6 +251,9 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
         last_seen_ = now;
     }
 
+    const NewContent text{size, [&](int fd, const WriteBytes& write) {
+                              return write_data_file_text(data, size, fd, write, piece_);
+                          }};
     if (auto failed = write_file_safely(path_, text, write_)) {
         std::string after = failed->file_intact
             ? path_ + " is niet gewijzigd."

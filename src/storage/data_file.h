@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dashboard.h"
+#include "data_file_text.h"
 #include "file_stamp.h"
 #include "json_writer.h"
 #include "message.h"
@@ -16,16 +17,6 @@ namespace orbelin {
 
 // The data file's name, relative to the current working directory.
 inline constexpr std::string_view FILENAME = "data.js";
-
-// The whole text of the file for `data`: "const dashboardData = ", the JSON array, ";\n".
-// Throws std::length_error where the next function refuses.
-std::string render_data_file(const Dashboard& data);
-// The same, built into `out` (cleared first), whose memory is reused from save to save. Its
-// size is found first; when it exceeds the bound for the data (a multiple of the memory it takes) or the memory
-// left, nothing is built and the cause is returned, in Dutch.
-std::optional<std::string> render_data_file(const Dashboard& data, json::TextBuffer& out);
-// The size of that text, found without building it.
-std::uint64_t data_file_size(const Dashboard& data);
 
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
@@ -74,7 +65,7 @@ private:
 
     std::string path_;
     WriteBytes write_;
-    json::TextBuffer text_; // the file's text as last built; kept for the next save
+    json::TextBuffer piece_; // the block each save's text passes through; kept for the next one
     // Why the file is kept as a backup before the first save: it could not be used, or it
     // holds text outside the array that the save does not write back.
     enum class Keep { No, Unusable, TextOutsideArray };

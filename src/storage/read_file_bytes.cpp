@@ -68,6 +68,11 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     result.stamp = stamp_of(st);
     std::size_t done = 0;
     const std::size_t size = result.bytes.size();
+    // A big file's second half is faulted in on another processor while the first is read.
+    constexpr std::size_t kWarmedFileSize = std::size_t{8} << 20;
+    json::Prefault warming;
+    if (size >= kWarmedFileSize)
+        warming = json::Prefault(result.bytes.data() + size / 2, size - size / 2);
     constexpr std::size_t kPiece = 1 << 20;
     utf8::Checked checked;
     while (done < size) {

@@ -50,9 +50,28 @@ WriteFailure refusal(int error_number)
     return failure(error_number);
 }
 
+NewContent content_of(std::string_view bytes)
+{
+    return NewContent{bytes.size(), [bytes](int fd, const WriteBytes& write) {
+                          return write_all(fd, bytes, write);
+                      }};
+}
+
 } // namespace
 
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
+                                              const WriteBytes& write)
+{
+    return write_file_safely(path, content_of(bytes), write);
+}
+
+std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
+                                           const WriteBytes& write)
+{
+    return write_in_place(path, content_of(bytes), write);
+}
+
+std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
                                               const WriteBytes& write)
 {
     struct stat st;
@@ -67,13 +86,13 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return write_in_place(path, bytes, write);
+        return write_in_place(path, content, write);
 
     // From here on, returning without commit() lets QSaveFile discard the temporary file.
     const int fd = file.handle();
     if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
         (void)!::fchown(fd, st.st_uid, st.st_gid); // only root may give a file away; fine if not
-    if (int error = write_all(fd, bytes, write))
+    if (int error = content.write_to(fd, write))
         return failure(error);
     if (::fsync(fd) != 0)
         return failure(errno);
@@ -84,7 +103,7 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
         // name), or the file cannot be renamed over (a single-file mount): no temporary file
         // can be placed there, so write in place.
         if (error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES || error == EPERM)
-            return write_in_place(path, bytes, write);
+            return write_in_place(path, content, write);
         if (error)
             return failure(error);
         return WriteFailure{file.errorString().toStdString(), true, {}};
@@ -95,7 +114,7 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
     return std::nullopt;
 }
 
-std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
+std::optional<WriteFailure> write_in_place(const std::string& path, const NewContent& content,
                                            const WriteBytes& write)
 {
     bool created = false;
@@ -157,16 +176,16 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
     };
 
     // Reserving the space first finds a full disk before anything has been overwritten.
-    if (bytes.size() > old.size()) {
-        int error = ::posix_fallocate(file.fd, 0, static_cast<off_t>(bytes.size()));
+    if (content.size > old.size()) {
+        int error = ::posix_fallocate(file.fd, 0, static_cast<off_t>(content.size));
         if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
             return take_back(error);
     }
     if (::lseek(file.fd, 0, SEEK_SET) != 0)
         return take_back(errno);
-    if (int error = write_all(file.fd, bytes, write))
+    if (int error = content.write_to(file.fd, write))
         return take_back(error);
-    if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0)
+    if (::ftruncate(file.fd, static_cast<off_t>(content.size)) != 0)
         return take_back(errno);
     if (::fsync(file.fd) != 0)
         return take_back(errno);

@@ -4,6 +4,8 @@
 
 #include "file_descriptor.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +18,20 @@ struct WriteFailure {
     std::string copy;          // then: where the whole former content is kept
 };
 
-// Writes `bytes` to a temporary file beside `path` (beside the file a symbolic link points to,
+// A file's new content, made as it is written: `write_to` writes all `size` bytes at the file's
+// position through the given WriteBytes, and returns 0 or the errno of the failure. It may be
+// called twice, when the first attempt's temporary file cannot be put in place.
+struct NewContent {
+    std::uint64_t size = 0;
+    std::function<int(int fd, const WriteBytes& write)> write_to;
+};
+
+// Writes the new content to a temporary file beside `path` (beside the file a symbolic link points to,
 // keeping the link), flushes it to disk and renames it over the file, keeping its permission
 // bits. Refuses anything but a regular file. When no temporary file can be made there, writes
 // the file in place (write_in_place).
+std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
+                                              const WriteBytes& write = {});
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
                                               const WriteBytes& write = {});
 
@@ -27,6 +39,8 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, std::stri
 // elsewhere (keep_save_copy), and removed once the new content is on disk; without one nothing
 // is written. Space is reserved before the old content is touched, and when the write still
 // fails the old content is written back.
+std::optional<WriteFailure> write_in_place(const std::string& path, const NewContent& content,
+                                           const WriteBytes& write = {});
 std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
                                            const WriteBytes& write = {});
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace orbelin::json;
@@ -39,4 +40,34 @@ TEST(LargeDocument, ManyDecodedStringsReadAndWriteBackWhole)
     // Compared as a whole but not printed: a failure would otherwise print megabytes.
     EXPECT_TRUE(out.view() == expected) << "the written text differs (" << out.size() << " bytes, "
                                         << expected.size() << " expected)";
+}
+
+TEST(LargeDocument, DrainedTextComesInPiecesThatMakeTheSameText)
+{
+    // Many short strings with escapes, so that pieces end at every kind of place, and one string
+    // longer than a piece, which must still come through whole and in order.
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i)
+        text += "{\"naam\": \"kanaal \\\"" + std::to_string(i) + "\\\"\\n\", \"n\": " + std::to_string(i) + "},";
+    text += "\"" + std::string(300000, 'x') + "\\u00e9\", \"\\ud800\", [[], {}]]";
+    ParseResult parsed = parse_copy(text);
+    ASSERT_FALSE(parsed.error) << parsed.error->description;
+
+    TextBuffer whole;
+    write(parsed.doc.root, whole);
+
+    for (std::size_t piece : {std::size_t{4096}, std::size_t{65536}, std::size_t{1} << 20}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        TextBuffer drained;
+        drained.drain_to([&](std::string_view bytes) { joined.append(bytes); ++pieces; }, piece);
+        drained.append("const x = ");
+        write(parsed.doc.root, drained);
+        drained.append(";\n");
+        drained.flush();
+        EXPECT_TRUE(joined == "const x = " + std::string(whole.view()) + ";\n") << "piece " << piece;
+        EXPECT_GT(pieces, 1u) << "piece " << piece;
+        // The buffer stays about a piece long, but for the one longer string.
+        EXPECT_LE(drained.capacity(), std::max(piece, std::size_t{300000} + 4096)) << "piece " << piece;
+    }
 }

@@ -119,21 +119,29 @@ TEST_F(MemoryLimit, ReadThatRunsOutOfMemoryIsTheFoutBox)
     EXPECT_FALSE(read_data_file(at("data.js")).error);
 }
 
-TEST_F(MemoryLimit, SaveWithoutMemoryForItsTextWritesNothing)
+// A save writes its text in pieces of a megabyte, so it needs no memory the size of the text:
+// without room for one piece it changes nothing, with room for two it writes the whole text.
+TEST_F(MemoryLimit, SaveNeedsRoomForAPieceOfItsTextNotForAllOfIt)
 {
     put(at("data.js"), zeros(1'000'000));
     DataFile file(at("data.js"));
     LoadResult loaded = file.load();
     ASSERT_FALSE(loaded.error);
-    // The written form takes 7 bytes an element: 7 MB that are not there.
-    SaveResult saved = with_room_for(2 * kMiB, [&] { return file.save(loaded.data); });
-    EXPECT_FALSE(saved.ok);
-    ASSERT_TRUE(saved.error);
-    EXPECT_EQ(saved.error->title, "Fout bij opslaan");
-    EXPECT_NE(saved.error->text.find(" is niet gewijzigd."), std::string::npos) << saved.error->text;
+
+    SaveResult refused = with_room_for(kMiB / 4, [&] { return file.save(loaded.data); });
+    EXPECT_FALSE(refused.ok);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->title, "Fout bij opslaan");
+    EXPECT_NE(refused.error->text.find(" is niet gewijzigd."), std::string::npos) << refused.error->text;
     EXPECT_EQ(slurp(at("data.js")), zeros(1'000'000));
 
-    EXPECT_TRUE(file.save(loaded.data).ok);
+    // The written form takes 7 bytes an element: 7 MB, more than the room.
+    SaveResult saved = with_room_for(2 * kMiB, [&] { return file.save(loaded.data); });
+    EXPECT_TRUE(saved.ok);
+    EXPECT_FALSE(saved.error);
+    const std::string text = slurp(at("data.js"));
+    EXPECT_GT(text.size(), 7'000'000u);
+    EXPECT_TRUE(text == render_data_file(loaded.data));
 }
 
 // Each operation either takes the memory it needs before it changes anything or sets back

@@ -303,13 +303,24 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
 
 TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
-    const std::string old = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+    const std::string small = "const dashboardData = [{\"group\": \"Oud\"}];\n";
+    // Written in pieces of a megabyte: this one fails in its second piece, after the first one
+    // reached the temporary file.
+    std::string large = "const dashboardData = [";
+    for (int i = 0; i < 40000; ++i)
+        large += std::string(i ? ", " : "") + "{\"group\": \"Groep " + std::to_string(i) + "\"}";
+    large += "];\n";
     struct Case {
+        const std::string& old;
         std::size_t budget;
         int error;
         std::string_view cause;
-    } cases[] = {{0, ENOSPC, "de schijf is vol"}, {10, ENOSPC, "de schijf is vol"}, {30, EIO, "invoer-/uitvoerfout"}};
+    } cases[] = {{small, 0, ENOSPC, "de schijf is vol"},
+                 {small, 10, ENOSPC, "de schijf is vol"},
+                 {small, 30, EIO, "invoer-/uitvoerfout"},
+                 {large, 1500000, ENOSPC, "de schijf is vol"}};
     for (const Case& c : cases) {
+        const std::string& old = c.old;
         put(at("data.js"), old);
         DataFile file(at("data.js"), fail_after(c.budget, c.error));
         LoadResult loaded = file.load();
