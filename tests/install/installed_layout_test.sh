@@ -111,7 +111,10 @@ editor_window() { ! editor_ended || fail "the editor ended before its window app
 wait_for 150 editor_window || fail "no window named Orbelin appeared"
 main_window=$window
 sleep 1
-xprop -id "$main_window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+# Read whole first: grep -q stops at the first match, and under pipefail the pictures of the
+# larger sizes that xprop then cannot write would fail the pipe.
+icons=$(xprop -id "$main_window" _NET_WM_ICON)
+grep -q 'Icon (48 x 48)' <<<"$icons" || fail "the window has no icon"
 
 # The keyboard starts on the tab bar; Tab leads through the three pickers, the three entries
 # and the add button. The group, category and subcategory typed are the file's own, so the
