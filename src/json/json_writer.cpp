@@ -241,68 +241,101 @@ void put_number(Out& out, std::string_view token)
 struct Open {
     const Value* container;
     std::uint32_t next;
+    std::uint32_t end;  // the container's size, or where a slice of it stops
     int level;
+    bool closes;        // false for a slice: its closing line is somebody else's
+};
+
+// Depth first, with one container open per level, so that no nesting depth can exhaust the
+// stack.
+class Writer {
+public:
+    explicit Writer(TextBuffer& buffer) : out_(buffer) {}
+
+    void value(const Value& root, int indent)
+    {
+        begin_value(root, indent);
+        run();
+    }
+
+    void elements(const Value& array, std::uint32_t first, std::uint32_t last, int indent)
+    {
+        if (first < last)
+            open_.push_back(Open{&array, first, last, indent, false});
+        run();
+    }
+
+private:
+    // Writes a scalar or an empty container whole; opens any other container.
+    void begin_value(const Value& value, int level)
+    {
+        switch (value.kind()) {
+        case Kind::Null: out_.put("null"); break;
+        case Kind::False: out_.put("false"); break;
+        case Kind::True: out_.put("true"); break;
+        case Kind::Number: put_number(out_, value.text()); break;
+        case Kind::String: put_string(out_, value.text()); break;
+        case Kind::Array:
+        case Kind::Object: {
+            const bool is_object = value.is_object();
+            const std::uint32_t size = is_object ? value.object()->size : value.array()->size;
+            if (size == 0) {
+                out_.put(is_object ? "{}" : "[]");
+            } else {
+                out_.put(is_object ? "{" : "[");
+                open_.push_back(Open{&value, 0, size, level, true});
+            }
+            break;
+        }
+        }
+    }
+
+    void run()
+    {
+        while (!open_.empty()) {
+            Open& top = open_.back();
+            const Value& container = *top.container;
+            const bool is_object = container.is_object();
+            if (top.next == top.end) {
+                const int level = top.level;
+                const bool closes = top.closes;
+                open_.pop_back();
+                if (closes) {
+                    new_line(out_, level, true);
+                    out_.put(is_object ? "}" : "]");
+                }
+                continue;
+            }
+            const std::uint32_t index = top.next++;
+            const int level = top.level + 1;
+            new_line(out_, level, index == 0);
+            if (is_object) {
+                const Member& member = container.object()->members[index];
+                put_string(out_, member.key);
+                out_.put(": ");
+                begin_value(member.value, level); // may open one: `top` is stale
+            } else {
+                begin_value((*container.array())[index], level);
+            }
+        }
+    }
+
+    Out out_;
+    std::vector<Open> open_;
 };
 
 } // namespace
 
 void write(const Value& root, TextBuffer& buffer, int indent)
 {
-    Out out(buffer);
-    std::vector<Open> open;
+    Writer(buffer).value(root, indent);
+}
 
-    // Writes a scalar or an empty container whole; opens any other container.
-    auto begin_value = [&](const Value& value, int level) {
-        switch (value.kind()) {
-        case Kind::Null: out.put("null"); break;
-        case Kind::False: out.put("false"); break;
-        case Kind::True: out.put("true"); break;
-        case Kind::Number: put_number(out, value.text()); break;
-        case Kind::String: put_string(out, value.text()); break;
-        case Kind::Array:
-            if (value.array()->size == 0) {
-                out.put("[]");
-            } else {
-                out.put("[");
-                open.push_back(Open{&value, 0, level});
-            }
-            break;
-        case Kind::Object:
-            if (value.object()->size == 0) {
-                out.put("{}");
-            } else {
-                out.put("{");
-                open.push_back(Open{&value, 0, level});
-            }
-            break;
-        }
-    };
-
-    begin_value(root, indent);
-    while (!open.empty()) {
-        Open& top = open.back();
-        const Value& container = *top.container;
-        const bool is_object = container.is_object();
-        const std::uint32_t size = is_object ? container.object()->size : container.array()->size;
-        if (top.next == size) {
-            const int level = top.level;
-            open.pop_back();
-            new_line(out, level, true);
-            out.put(is_object ? "}" : "]");
-            continue;
-        }
-        const std::uint32_t index = top.next++;
-        const int level = top.level + 1;
-        new_line(out, level, index == 0);
-        if (is_object) {
-            const Member& member = container.object()->members[index];
-            put_string(out, member.key);
-            out.put(": ");
-            begin_value(member.value, level);
-        } else {
-            begin_value((*container.array())[index], level);
-        }
-    }
+void write_elements(const Value& array, std::uint32_t first, std::uint32_t last, TextBuffer& buffer,
+                    int indent)
+{
+    const std::uint32_t size = array.is_array() ? array.array()->size : 0;
+    Writer(buffer).elements(array, std::min(first, size), std::min(last, size), indent);
 }
 
 void write(const Value& value, std::string& out, int indent)

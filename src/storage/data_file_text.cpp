@@ -5,8 +5,11 @@
 #include "written_size.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -80,39 +83,164 @@ std::string render_data_file(const Dashboard& data)
     return std::string(text.view());
 }
 
-int write_data_file_text(const Dashboard& data, std::uint64_t size, int fd, const WriteBytes& write,
-                         json::TextBuffer& piece)
-{
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    std::uint64_t written = 0;
+namespace {
+
+// Where the pieces of one part of the text go: at the file's position through `write`, or,
+// without it, at a fixed offset with pwrite (the part built on the second thread).
+class PieceSink {
+public:
+    PieceSink(int fd, off_t offset, const WriteBytes* write) : fd_(fd), offset_(offset), write_(write) {}
+
+    void operator()(std::string_view bytes)
+    {
+        if (error || stop.load(std::memory_order_relaxed))
+            return; // the rest is built but goes nowhere: the save has failed
+        const off_t at = offset_ + static_cast<off_t>(written);
+        error = write_ ? write_all(fd_, bytes, *write_) : pwrite_all(bytes, at);
+        if (error)
+            return;
+        // Only a hint: the kernel starts putting this piece on disk while the next one is
+        // built, so the fsync at the end waits for little more than the last piece.
+        if (offset_ >= 0)
+            (void)::sync_file_range(fd_, at, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+        written += bytes.size();
+    }
+
     int error = 0;
-    piece.drain_to(
-        [&](std::string_view bytes) {
-            if (error)
-                return; // the rest is built but goes nowhere: the save has failed
-            error = write_all(fd, bytes, write);
-            if (error)
-                return;
-            // Only a hint: the kernel starts putting this piece on disk while the next one is
-            // built, so the fsync at the end waits for little more than the last piece.
-            if (start >= 0)
-                (void)::sync_file_range(fd, start + static_cast<off_t>(written),
-                                        static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-            written += bytes.size();
-        },
-        kPiece);
+    std::uint64_t written = 0;
+    std::atomic<bool> stop{false}; // set when the other part failed
+
+private:
+    int pwrite_all(std::string_view bytes, off_t at)
+    {
+        while (!bytes.empty()) {
+            ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 && errno ? errno : EIO;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            at += n;
+        }
+        return 0;
+    }
+
+    int fd_;
+    off_t offset_;
+    const WriteBytes* write_;
+};
+
+// Streams a text into `piece`, whose drain is `sink` while it lasts.
+template <class Build> void stream(json::TextBuffer& piece, PieceSink& sink, Build build)
+{
+    piece.drain_to([&sink](std::string_view bytes) { sink(bytes); }, kPiece);
     struct Undrain { // the drain refers to this frame
         json::TextBuffer& piece;
         ~Undrain() { piece.drain_to({}, 0); }
     } undrain{piece};
     piece.clear();
-    piece.append(kFrameStart);
-    json::write(data.doc().root, piece, 0);
-    piece.append(kFrameEnd);
+    build();
     piece.flush();
-    if (!error && written != size)
+}
+
+// A big text is built in two parts at once, one on each processor: the frame's start and the
+// first half of the top-level elements here, the rest on a second thread, which writes it at
+// the offset where it begins (found with written_size_of_elements) while this part is built.
+constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
+
+struct SecondPart {
+    const json::Value* root;
+    std::uint32_t first, last;
+    json::TextBuffer piece;
+    PieceSink sink;
+    bool failed = false; // ran out of memory
+};
+
+void* build_second_part(void* argument)
+{
+    auto* part = static_cast<SecondPart*>(argument);
+    try {
+        stream(part->piece, part->sink, [&] {
+            json::write_elements(*part->root, part->first, part->last, part->piece, 0);
+            part->piece.append("\n]");
+            part->piece.append(kFrameEnd);
+        });
+    } catch (...) { // an exception may not leave a thread's start routine
+        part->failed = true;
+    }
+    return nullptr;
+}
+
+// The text in two parts, or nullopt when no second thread could be started.
+std::optional<int> write_in_two_parts(const Dashboard& data, std::uint64_t size, int fd, off_t start,
+                                      json::TextBuffer& piece)
+{
+    const json::Value& root = data.doc().root;
+    const std::uint32_t count = root.array()->size;
+    const std::uint32_t half = count / 2;
+    const std::uint64_t first_size =
+        kFrameStart.size() + 1 + json::written_size_of_elements(root, 0, half, 0, data.doc().source().view());
+
+    SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<off_t>(first_size), nullptr)};
+    // Its block is taken here, so that the thread allocates nothing for the usual text.
+    second.piece.drain_to([](std::string_view) {}, kPiece);
+    second.piece.reserve(kPiece);
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return std::nullopt;
+    ::pthread_attr_setstacksize(&attributes, 256 * 1024); // the writer does not recurse
+    pthread_t thread;
+    const bool started = ::pthread_create(&thread, &attributes, build_second_part, &second) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (!started)
+        return std::nullopt;
+
+    PieceSink first(fd, start, nullptr);
+    int error = 0;
+    try {
+        stream(piece, first, [&] {
+            piece.append(kFrameStart);
+            piece.append("[");
+            json::write_elements(root, 0, half, piece, 0);
+        });
+    } catch (...) {
+        error = ENOMEM;
+    }
+    if (error || first.error)
+        second.sink.stop = true;
+    ::pthread_join(thread, nullptr);
+
+    if (!error)
+        error = first.error ? first.error : second.failed ? ENOMEM : second.sink.error;
+    if (!error && (first.written != first_size || first_size + second.sink.written != size))
         error = EIO; // never stands on disk as the new content
+    // The file's position as after one write of the whole text.
+    if (!error && ::lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0)
+        error = errno;
     return error;
+}
+
+} // namespace
+
+int write_data_file_text(const Dashboard& data, std::uint64_t size, int fd, const WriteBytes& write,
+                         json::TextBuffer& piece)
+{
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    const json::Value& root = data.doc().root;
+    // A writer given for tests writes at the file's position, in order: one part only then.
+    if (!write && start >= 0 && size >= kTwoPartsFrom && root.is_array() && root.array()->size >= 2)
+        if (std::optional<int> done = write_in_two_parts(data, size, fd, start, piece))
+            return *done;
+
+    PieceSink sink(fd, start, &write);
+    stream(piece, sink, [&] {
+        piece.append(kFrameStart);
+        json::write(root, piece, 0);
+        piece.append(kFrameEnd);
+    });
+    if (!sink.error && sink.written != size)
+        return EIO; // never stands on disk as the new content
+    return sink.error;
 }
 
 } // namespace orbelin
