@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <pthread.h>
 #include <unordered_map>
 #include <vector>
 
@@ -81,12 +82,21 @@ void append_code_point(std::string& out, std::uint32_t cp)
     }
 }
 
+// Where a run starts: at the text's value; inside the top-level array at an element (the
+// second part of a text read in two parts); or where an earlier run stopped.
+enum class Start { Value, InsideArray, Resume };
+
 class Reader {
 public:
-    Reader(Document& doc, std::string_view text)
-        : doc_(doc), begin_(text.data()), end_(text.data() + text.size()), p_(begin_) {}
+    Reader(Document& doc, std::string_view text, const char* from = nullptr)
+        : doc_(doc), begin_(text.data()), end_(text.data() + text.size()), p_(from ? from : begin_) {}
 
-    std::optional<ParseError> run();
+    // Runs to the end of the text, or, with stop_at, until the next element of the top-level
+    // array begins there (stopped() tells which).
+    std::optional<ParseError> run(Start start = Start::Value, const char* stop_at = nullptr);
+    bool stopped() const { return stopped_; }
+    // After a stop: the top-level array of the elements read so far and then `rest`.
+    void join_top_level(const ArrayBody& rest);
 
 private:
     char peek() const { return p_ < end_ ? *p_ : '\0'; }
@@ -108,6 +118,8 @@ private:
     const char* begin_;
     const char* end_;
     const char* p_;
+    const char* stop_at_ = nullptr;
+    bool stopped_ = false;
     Fault fault_{nullptr, nullptr};
     std::string unescaped_;
     std::vector<Frame> frames_;
@@ -329,9 +341,26 @@ Value Reader::close_object(Frame& frame)
     return value;
 }
 
-std::optional<ParseError> Reader::run()
+void Reader::join_top_level(const ArrayBody& rest)
+{
+    const std::size_t count = items_.size();
+    Value value = doc_.make_array(count + rest.size);
+    ArrayBody* body = value.array();
+    std::memcpy(static_cast<void*>(body->items), items_.data(), count * sizeof(Value));
+    std::memcpy(static_cast<void*>(body->items + count), rest.items, rest.size * sizeof(Value));
+    body->size = static_cast<std::uint32_t>(count + rest.size);
+    items_.clear();
+    frames_.clear();
+    doc_.root = value;
+}
+
+std::optional<ParseError> Reader::run(Start start, const char* stop_at)
 {
     Value value;
+    stop_at_ = stop_at;
+    stopped_ = false;
+    if (start == Start::InsideArray)
+        frames_.push_back(Frame{false, items_.size(), {}, nullptr});
     skip_space();
 
     // Each state is a label: a value is expected, a member name is expected, or a value has
@@ -436,6 +465,10 @@ have_value:
             skip_space();
             if (frame.is_object)
                 goto read_key;
+            if (p_ == stop_at_ && frames_.size() == 1) {
+                stopped_ = true;
+                return std::nullopt;
+            }
             goto read_value;
         }
         if (frame.is_object && next == '}') {
@@ -469,13 +502,83 @@ ParseError Reader::describe(const Fault& fault) const
                       + std::to_string(column) + " (char " + std::to_string(offset) + ")"};
 }
 
+// The place where a big text may be cut in two for reading: the first element of the
+// top-level array, in the file form of data.js, that begins after the middle of the text.
+// Only a guess from the layout: it is taken only if reading the first part arrives there.
+const char* second_part_start(std::string_view text)
+{
+    constexpr std::string_view kElementLine = ",\n    {";
+    const std::size_t found = text.find(kElementLine, text.size() / 2);
+    return found == std::string_view::npos ? nullptr : text.data() + found + kElementLine.size() - 1;
+}
+
+// The second part of a text read in two parts: from `from` to the end, on a thread of its
+// own, into a document of its own (its arena), whose root becomes an array of the elements
+// read. The source bytes stay the caller's.
+struct SecondPart {
+    std::string_view text;
+    const char* from;
+    Document doc;
+    std::optional<ParseError> error;
+    bool failed = false; // ran out of memory: the first part goes on alone
+};
+
+void* read_second_part(void* argument)
+{
+    auto* part = static_cast<SecondPart*>(argument);
+    try {
+        Reader reader(part->doc, part->text, part->from);
+        part->error = reader.run(Start::InsideArray);
+    } catch (...) { // an exception may not leave a thread's start routine
+        part->failed = true;
+    }
+    return nullptr;
+}
+
+// Joins the thread when it goes, also when reading the first part throws.
+struct Joined {
+    pthread_t thread;
+    ~Joined() { ::pthread_join(thread, nullptr); }
+};
+
 } // namespace
 
-std::optional<ParseError> parse(Document& doc, std::string_view text)
+std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_t two_parts_from)
 {
     doc.root = Value::null();
     Reader reader(doc, text);
-    auto error = reader.run();
+    std::optional<ParseError> error;
+    const char* split = text.size() >= two_parts_from ? second_part_start(text) : nullptr;
+    pthread_attr_t attributes;
+    if (split && ::pthread_attr_init(&attributes) == 0) {
+        SecondPart second{text, split, Document(), std::nullopt};
+        ::pthread_attr_setstacksize(&attributes, 1 << 20); // the reader does not recurse
+        pthread_t thread;
+        const bool started = ::pthread_create(&thread, &attributes, read_second_part, &second) == 0;
+        ::pthread_attr_destroy(&attributes);
+        if (started) {
+            {
+                Joined joined{thread};
+                error = reader.run(Start::Value, split);
+            }
+            // Both parts are what one reading would have found only if the first arrived at
+            // the cut between two elements of the top-level array.
+            if (!error && reader.stopped()) {
+                if (second.failed) {
+                    error = reader.run(Start::Resume);
+                } else if (second.error) {
+                    error = second.error;
+                } else {
+                    reader.join_top_level(*second.doc.root.array());
+                    doc.adopt(std::move(second.doc));
+                }
+            }
+            if (error)
+                doc.root = Value::null();
+            return error;
+        }
+    }
+    error = reader.run();
     if (error)
         doc.root = Value::null();
     return error;

@@ -30,7 +30,11 @@ struct ParseError {
 // Parses `text` as exactly one value with nothing but white space after it, and stores it in
 // doc.root. `text` must be valid UTF-8, followed by SourceBuffer::kPadding readable bytes, and
 // outlive `doc` (normally it is a part of doc.source()). On a fault doc.root is left null.
-std::optional<ParseError> parse(Document& doc, std::string_view text);
+// A text of `two_parts_from` bytes or more in the file form of data.js is read in two parts at
+// once, the second on another thread, with the same result; tests lower the size.
+inline constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
+std::optional<ParseError> parse(Document& doc, std::string_view text,
+                                std::size_t two_parts_from = kTwoPartsFrom);
 
 // Convenience for tests and tools: copies `text` into a fresh document and parses it there.
 struct ParseResult {

@@ -46,6 +46,33 @@ Member* ObjectBody::find(std::string_view key) const
     return nullptr;
 }
 
+Arena::Arena(Arena&& other) noexcept
+    : chunks_(std::move(other.chunks_)), warming_(std::move(other.warming_)),
+      bytes_(std::exchange(other.bytes_, 0)), next_(std::exchange(other.next_, nullptr)),
+      left_(std::exchange(other.left_, 0)), warm_from_(std::exchange(other.warm_from_, nullptr)),
+      chunk_end_(std::exchange(other.chunk_end_, nullptr)),
+      next_chunk_size_(std::exchange(other.next_chunk_size_, 0))
+{
+    other.chunks_.clear();
+}
+
+Arena& Arena::operator=(Arena&& other) noexcept
+{
+    if (this != &other) {
+        warming_ = Prefault(); // done with the chunks before they go
+        chunks_ = std::move(other.chunks_);
+        other.chunks_.clear();
+        warming_ = std::move(other.warming_);
+        bytes_ = std::exchange(other.bytes_, 0);
+        next_ = std::exchange(other.next_, nullptr);
+        left_ = std::exchange(other.left_, 0);
+        next_chunk_size_ = std::exchange(other.next_chunk_size_, 0);
+        warm_from_ = std::exchange(other.warm_from_, nullptr);
+        chunk_end_ = std::exchange(other.chunk_end_, nullptr);
+    }
+    return *this;
+}
+
 void* Arena::allocate(std::size_t bytes, std::size_t align)
 {
     auto misalignment = reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
@@ -80,6 +107,22 @@ void Arena::warm_ahead()
     // The stretch before has long been done: joining it costs nothing.
     warming_ = Prefault(warm_from_, stretch);
     warm_from_ += stretch;
+}
+
+std::size_t Document::arena_used() const
+{
+    std::size_t used = arena_.used();
+    for (const Arena& arena : adopted_)
+        used += arena.used();
+    return used;
+}
+
+void Document::adopt(Document&& other)
+{
+    adopted_.push_back(std::move(other.arena_));
+    for (Arena& arena : other.adopted_)
+        adopted_.push_back(std::move(arena));
+    other.adopted_.clear();
 }
 
 std::string_view Document::copy_text(std::string_view text)

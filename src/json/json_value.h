@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbelin::json {
@@ -101,8 +102,9 @@ public:
     Arena() = default;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
-    Arena(Arena&&) noexcept = default;
-    Arena& operator=(Arena&&) noexcept = default;
+    // A moved-from arena is empty, and allocates anew.
+    Arena(Arena&& other) noexcept;
+    Arena& operator=(Arena&& other) noexcept;
 
     void* allocate(std::size_t bytes, std::size_t align = alignof(std::max_align_t));
     template <class T> T* make_array(std::size_t n) {
@@ -177,10 +179,17 @@ public:
 
     Arena& arena() { return arena_; }
     const Arena& arena() const { return arena_; }
+    // The bytes handed out by this document's arenas.
+    std::size_t arena_used() const;
+
+    // Keeps `other`'s arena (and what its values point to) alive as long as this document;
+    // its source must be this one's, or outlive it.
+    void adopt(Document&& other);
 
 private:
     SourceBuffer source_;
     Arena arena_;
+    std::vector<Arena> adopted_;
 };
 
 } // namespace orbelin::json

@@ -32,7 +32,7 @@ constexpr std::uint64_t kTextFloor = std::uint64_t{256} << 20;
 
 std::uint64_t text_bound(const Dashboard& data)
 {
-    const std::uint64_t held = data.doc().source().size() + data.doc().arena().used();
+    const std::uint64_t held = data.doc().source().size() + data.doc().arena_used();
     return std::max(kTextGrowth * held, kTextFloor);
 }
 
