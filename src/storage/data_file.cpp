@@ -213,8 +213,8 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
 {
     SaveResult result;
     // Measured before the file is touched, and refused when it would run away.
-    const std::uint64_t size = data_file_size(data);
-    if (auto refused = refuse_text_size(data, size)) {
+    const TextSize size = measure_data_file_text(data);
+    if (auto refused = refuse_text_size(data, size.total)) {
         result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: " + *refused
                                  + ".\n\n" + path_ + " is niet gewijzigd.");
         return result;
@@ -251,7 +251,7 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
         last_seen_ = now;
     }
 
-    const NewContent text{size, [&](int fd, const WriteBytes& write) {
+    const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
     if (auto failed = write_file_safely(path_, text, write_)) {

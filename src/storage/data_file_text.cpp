@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <pthread.h>
 #include <optional>
@@ -41,10 +42,88 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 } // namespace
 
+namespace {
+
+// A big text is built in two parts at once, one on each processor: the frame's start and the
+// first half of the top-level elements on this thread, the rest on a second, which writes it at
+// the offset where it begins while this part is built. Such a text is measured in the same two
+// halves at once.
+constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
+
+struct Measure {
+    const json::Value* root;
+    std::uint32_t first, last;
+    std::string_view plain;
+    std::uint64_t size = 0;
+    bool failed = false;
+};
+
+void* measure_part(void* argument)
+{
+    auto* part = static_cast<Measure*>(argument);
+    try {
+        part->size = json::written_size_of_elements(*part->root, part->first, part->last, 0, part->plain);
+    } catch (...) { // an exception may not leave a thread's start routine
+        part->failed = true;
+    }
+    return nullptr;
+}
+
+// The size of the elements [first, last) of the top-level array, measured on a second thread
+// while `here` runs on this one; measured here when no thread can be started.
+template <class Here> std::uint64_t measure_beside(Measure& part, Here here)
+{
+    pthread_t thread;
+    const bool started = ::pthread_create(&thread, nullptr, measure_part, &part) == 0;
+    struct Join {
+        bool started;
+        pthread_t thread;
+        ~Join() { if (started) ::pthread_join(thread, nullptr); }
+    } join{started, thread};
+    here();
+    if (started)
+        ::pthread_join(thread, nullptr);
+    join.started = false;
+    if (!started || part.failed)
+        return json::written_size_of_elements(*part.root, part.first, part.last, 0, part.plain);
+    return part.size;
+}
+
+} // namespace
+
+TextSize measure_data_file_text(const Dashboard& data)
+{
+    const json::Value& root = data.doc().root;
+    const std::string_view plain = data.doc().source().view();
+    const std::uint32_t count = root.is_array() ? root.array()->size : 0;
+    TextSize size;
+    if (count < 2) {
+        size.total = kFrameStart.size() + json::written_size(root, 0, plain) + kFrameEnd.size();
+        return size;
+    }
+    // "[", the elements, the closing line "\n]".
+    const std::uint32_t half = count / 2;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (plain.size() >= kTwoPartsFrom / 2) {
+        Measure part{&root, half, count, plain};
+        second = measure_beside(part, [&] { first = json::written_size_of_elements(root, 0, half, 0, plain); });
+    } else {
+        first = json::written_size_of_elements(root, 0, half, 0, plain);
+        second = json::written_size_of_elements(root, half, count, 0, plain);
+    }
+    // The sizes saturate rather than wrap, and so do these sums: the bound must see them.
+    auto sum = [](std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+    size.first_part = sum(kFrameStart.size() + 1, first);
+    size.total = sum(size.first_part, sum(second, 2 + kFrameEnd.size()));
+    if (size.total >= kTwoPartsFrom)
+        size.cut = half;
+    return size;
+}
+
 std::uint64_t data_file_size(const Dashboard& data)
 {
-    const std::uint64_t json = json::written_size(data.doc().root, 0, data.doc().source().view());
-    return kFrameStart.size() + json + kFrameEnd.size();
+    return measure_data_file_text(data).total;
 }
 
 std::optional<std::string> refuse_text_size(const Dashboard& data, std::uint64_t size)
@@ -143,11 +222,6 @@ template <class Build> void stream(json::TextBuffer& piece, PieceSink& sink, Bui
     piece.flush();
 }
 
-// A big text is built in two parts at once, one on each processor: the frame's start and the
-// first half of the top-level elements here, the rest on a second thread, which writes it at
-// the offset where it begins (found with written_size_of_elements) while this part is built.
-constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
-
 struct SecondPart {
     const json::Value* root;
     std::uint32_t first, last;
@@ -172,14 +246,14 @@ void* build_second_part(void* argument)
 }
 
 // The text in two parts, or nullopt when no second thread could be started.
-std::optional<int> write_in_two_parts(const Dashboard& data, std::uint64_t size, int fd, off_t start,
+std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, off_t start,
                                       json::TextBuffer& piece)
 {
     const json::Value& root = data.doc().root;
     const std::uint32_t count = root.array()->size;
-    const std::uint32_t half = count / 2;
-    const std::uint64_t first_size =
-        kFrameStart.size() + 1 + json::written_size_of_elements(root, 0, half, 0, data.doc().source().view());
+    const std::uint32_t half = text.cut;
+    const std::uint64_t first_size = text.first_part;
+    const std::uint64_t size = text.total;
 
     SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<off_t>(first_size), nullptr)};
     // Its block is taken here, so that the thread allocates nothing for the usual text.
@@ -222,14 +296,15 @@ std::optional<int> write_in_two_parts(const Dashboard& data, std::uint64_t size,
 
 } // namespace
 
-int write_data_file_text(const Dashboard& data, std::uint64_t size, int fd, const WriteBytes& write,
+int write_data_file_text(const Dashboard& data, const TextSize& text, int fd, const WriteBytes& write,
                          json::TextBuffer& piece)
 {
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     const json::Value& root = data.doc().root;
+    const std::uint64_t size = text.total;
     // A writer given for tests writes at the file's position, in order: one part only then.
-    if (!write && start >= 0 && size >= kTwoPartsFrom && root.is_array() && root.array()->size >= 2)
-        if (std::optional<int> done = write_in_two_parts(data, size, fd, start, piece))
+    if (!write && start >= 0 && text.cut > 0 && root.is_array() && text.cut < root.array()->size)
+        if (std::optional<int> done = write_in_two_parts(data, text, fd, start, piece))
             return *done;
 
     PieceSink sink(fd, start, &write);
