@@ -1,5 +1,8 @@
 #include "json_test_util.h"
 
+#include <iterator>
+#include <vector>
+
 using orbelin::test::reformat;
 namespace json = orbelin::json;
 
@@ -168,7 +171,13 @@ TEST(JsonReader, ReadingInTwoPartsGivesWhatOneReadingGives)
             std::string(999, '[') + std::string(999, ']') + "]}]", // too deep before the cut
         "[1,\n    {\"x\": 1}, 2,\n    {\"y\": [" + std::string(999, '[') + std::string(999, ']') + "]}]",
     };
-    for (const std::string& text : cases) {
+    std::vector<std::string> all(std::begin(cases), std::end(cases));
+    // And the file form spoiled at chosen places: a byte taken out, or one put in.
+    for (std::size_t at = 1; at < groups.size(); at += 7) {
+        all.push_back(std::string(groups).erase(at, 1));
+        all.push_back(std::string(groups).insert(at, 1, "]{,\"x1 "[at % 7]));
+    }
+    for (const std::string& text : all) {
         json::Document one(json::SourceBuffer{text});
         json::Document two(json::SourceBuffer{text});
         auto one_fault = json::parse(one, one.source().view(), SIZE_MAX);
