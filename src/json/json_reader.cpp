@@ -1,12 +1,12 @@
 #include "json_reader.h"
 
+#include "side_thread.h"
 #include "utf8.h"
 
 #include <emmintrin.h>
 
 #include <cstring>
 #include <memory>
-#include <pthread.h>
 #include <unordered_map>
 #include <vector>
 
@@ -521,24 +521,16 @@ struct SecondPart {
     Document doc;
     std::optional<ParseError> error;
     bool failed = false; // ran out of memory: the first part goes on alone
-};
 
-void* read_second_part(void* argument)
-{
-    auto* part = static_cast<SecondPart*>(argument);
-    try {
-        Reader reader(part->doc, part->text, part->from);
-        part->error = reader.run(Start::InsideArray);
-    } catch (...) { // an exception may not leave a thread's start routine
-        part->failed = true;
+    void operator()()
+    {
+        try {
+            Reader reader(doc, text, from);
+            error = reader.run(Start::InsideArray);
+        } catch (...) { // an exception may not leave the thread
+            failed = true;
+        }
     }
-    return nullptr;
-}
-
-// Joins the thread when it goes, also when reading the first part throws.
-struct Joined {
-    pthread_t thread;
-    ~Joined() { ::pthread_join(thread, nullptr); }
 };
 
 } // namespace
@@ -549,36 +541,27 @@ std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_
     Reader reader(doc, text);
     std::optional<ParseError> error;
     const char* split = text.size() >= two_parts_from ? second_part_start(text) : nullptr;
-    pthread_attr_t attributes;
-    if (split && ::pthread_attr_init(&attributes) == 0) {
-        SecondPart second{text, split, Document(), std::nullopt};
-        ::pthread_attr_setstacksize(&attributes, 1 << 20); // the reader does not recurse
-        pthread_t thread;
-        const bool started = ::pthread_create(&thread, &attributes, read_second_part, &second) == 0;
-        ::pthread_attr_destroy(&attributes);
-        if (started) {
-            {
-                Joined joined{thread};
-                error = reader.run(Start::Value, split);
+    SecondPart second{text, split, Document(), std::nullopt};
+    // Joined before `second` goes, also when reading the first part throws.
+    SideThread thread = split ? SideThread(second, 1 << 20) : SideThread(); // the reader does not recurse
+    if (!thread.started()) {
+        error = reader.run();
+    } else {
+        error = reader.run(Start::Value, split);
+        thread.join();
+        // Both parts are what one reading would have found only if the first arrived at the cut
+        // between two elements of the top-level array.
+        if (!error && reader.stopped()) {
+            if (second.failed) {
+                error = reader.run(Start::Resume);
+            } else if (second.error) {
+                error = second.error;
+            } else {
+                reader.join_top_level(*second.doc.root.array());
+                doc.adopt(std::move(second.doc));
             }
-            // Both parts are what one reading would have found only if the first arrived at
-            // the cut between two elements of the top-level array.
-            if (!error && reader.stopped()) {
-                if (second.failed) {
-                    error = reader.run(Start::Resume);
-                } else if (second.error) {
-                    error = second.error;
-                } else {
-                    reader.join_top_level(*second.doc.root.array());
-                    doc.adopt(std::move(second.doc));
-                }
-            }
-            if (error)
-                doc.root = Value::null();
-            return error;
         }
     }
-    error = reader.run();
     if (error)
         doc.root = Value::null();
     return error;

@@ -110,8 +110,6 @@ public:
     template <class T> T* make_array(std::size_t n) {
         return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
     }
-    // The bytes of all chunks taken so far.
-    std::size_t bytes() const { return bytes_; }
     // The bytes handed out so far (and those left unused at the end of a full chunk).
     std::size_t used() const { return bytes_ - left_; }
 
@@ -177,8 +175,6 @@ public:
     void append(ArrayBody& array, Value item);
     void append(ObjectBody& object, std::string_view key, Value value);
 
-    Arena& arena() { return arena_; }
-    const Arena& arena() const { return arena_; }
     // The bytes handed out by this document's arenas.
     std::size_t arena_used() const;
 

@@ -2,20 +2,13 @@
 
 #include <cstdint>
 #include <new>
-#include <pthread.h>
 #include <sys/mman.h>
-#include <utility>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
 #endif
 
 namespace orbelin::json {
-
-struct Prefault::Range {
-    char* bytes;
-    std::size_t size;
-};
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -42,21 +35,10 @@ LargeMemory allocate_large(std::size_t size)
     return block;
 }
 
-namespace {
-
-// Calls nothing but the kernel: no allocation, so that the thread never gets a malloc arena of
-// its own (64 MiB of address space that later allocations of this process could be given,
-// past any limit measured before).
-void* populate(void* argument)
+void Prefault::Range::operator()() const
 {
-    const auto* range = static_cast<const Prefault::Range*>(argument);
-    ::madvise(range->bytes, range->size, MADV_POPULATE_WRITE);
-    return nullptr;
+    ::madvise(bytes, size, MADV_POPULATE_WRITE);
 }
-
-} // namespace
-
-static_assert(sizeof(pthread_t) <= sizeof(unsigned long));
 
 Prefault::Prefault(char* bytes, std::size_t size)
 {
@@ -66,55 +48,9 @@ Prefault::Prefault(char* bytes, std::size_t size)
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(bytes) + size;
     if (end <= start)
         return;
-    auto* range = new (std::nothrow) Range{reinterpret_cast<char*>(start), end - start};
-    if (!range)
-        return;
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) != 0) {
-        delete range;
-        return;
-    }
-    ::pthread_attr_setstacksize(&attributes, 64 * 1024); // it calls one function
-    pthread_t thread;
-    running_ = ::pthread_create(&thread, &attributes, populate, range) == 0;
-    ::pthread_attr_destroy(&attributes);
-    if (running_) {
-        thread_ = static_cast<unsigned long>(thread);
-        range_ = range;
-    } else {
-        delete range;
-    }
-}
-
-Prefault::Prefault(Prefault&& other) noexcept
-    : thread_(std::exchange(other.thread_, 0)), running_(std::exchange(other.running_, false)),
-      range_(std::exchange(other.range_, nullptr))
-{
-}
-
-Prefault& Prefault::operator=(Prefault&& other) noexcept
-{
-    if (this != &other) {
-        join();
-        thread_ = std::exchange(other.thread_, 0);
-        running_ = std::exchange(other.running_, false);
-        range_ = std::exchange(other.range_, nullptr);
-    }
-    return *this;
-}
-
-Prefault::~Prefault()
-{
-    join();
-}
-
-void Prefault::join()
-{
-    if (running_)
-        ::pthread_join(static_cast<pthread_t>(thread_), nullptr);
-    running_ = false;
-    delete range_;
-    range_ = nullptr;
+    range_.reset(new (std::nothrow) Range{reinterpret_cast<char*>(start), end - start});
+    if (range_)
+        thread_ = SideThread(*range_, 64 * 1024); // it calls one function
 }
 
 } // namespace orbelin::json

@@ -5,6 +5,8 @@
 // they fault in a 2 MiB page at a time.
 #pragma once
 
+#include "side_thread.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -29,18 +31,20 @@ class Prefault {
 public:
     Prefault() = default;
     Prefault(char* bytes, std::size_t size);
-    Prefault(Prefault&& other) noexcept;
-    Prefault& operator=(Prefault&& other) noexcept;
-    ~Prefault();
-
-    struct Range; // the block a thread works on
+    // Moving joins the thread this one had; the block a thread works on stays where it is.
+    Prefault(Prefault&&) noexcept = default;
+    Prefault& operator=(Prefault&&) noexcept = default;
+    ~Prefault() { thread_.join(); }
 
 private:
-    void join();
+    struct Range {
+        char* bytes;
+        std::size_t size;
+        void operator()() const; // calls nothing but the kernel: it allocates nothing
+    };
 
-    unsigned long thread_ = 0; // a pthread_t
-    bool running_ = false;
-    Range* range_ = nullptr; // what the thread works on; freed here, never by the thread
+    SideThread thread_; // before range_: assigned first, so its thread is joined before range_ goes
+    std::unique_ptr<Range> range_;
 };
 
 } // namespace orbelin::json

@@ -2,6 +2,7 @@
 
 #include "byte_count_text.h"
 #include "memory_headroom.h"
+#include "side_thread.h"
 #include "written_size.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <pthread.h>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -40,53 +40,34 @@ std::uint64_t text_bound(const Dashboard& data)
 // Big enough that a write costs little per byte, small enough to stay in the processor's cache.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-} // namespace
-
-namespace {
-
 // A big text is built in two parts at once, one on each processor: the frame's start and the
 // first half of the top-level elements on this thread, the rest on a second, which writes it at
 // the offset where it begins while this part is built. Such a text is measured in the same two
 // halves at once.
 constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
 
-struct Measure {
-    const json::Value* root;
-    std::uint32_t first, last;
-    std::string_view plain;
+// The size of the elements [first, last) of the top-level array, measured on a second thread
+// while `here` runs on this one; measured here when that thread cannot be had.
+template <class Here>
+std::uint64_t measure_beside(const json::Value& root, std::uint32_t first, std::uint32_t last,
+                             std::string_view plain, Here here)
+{
     std::uint64_t size = 0;
     bool failed = false;
-};
-
-void* measure_part(void* argument)
-{
-    auto* part = static_cast<Measure*>(argument);
-    try {
-        part->size = json::written_size_of_elements(*part->root, part->first, part->last, 0, part->plain);
-    } catch (...) { // an exception may not leave a thread's start routine
-        part->failed = true;
-    }
-    return nullptr;
-}
-
-// The size of the elements [first, last) of the top-level array, measured on a second thread
-// while `here` runs on this one; measured here when no thread can be started.
-template <class Here> std::uint64_t measure_beside(Measure& part, Here here)
-{
-    pthread_t thread;
-    const bool started = ::pthread_create(&thread, nullptr, measure_part, &part) == 0;
-    struct Join {
-        bool started;
-        pthread_t thread;
-        ~Join() { if (started) ::pthread_join(thread, nullptr); }
-    } join{started, thread};
+    auto measure = [&] {
+        try {
+            size = json::written_size_of_elements(root, first, last, 0, plain);
+        } catch (...) { // an exception may not leave the thread
+            failed = true;
+        }
+    };
+    json::SideThread thread(measure, 256 * 1024);
+    const bool beside = thread.started();
     here();
-    if (started)
-        ::pthread_join(thread, nullptr);
-    join.started = false;
-    if (!started || part.failed)
-        return json::written_size_of_elements(*part.root, part.first, part.last, 0, part.plain);
-    return part.size;
+    thread.join();
+    if (!beside || failed)
+        return json::written_size_of_elements(root, first, last, 0, plain);
+    return size;
 }
 
 } // namespace
@@ -106,8 +87,8 @@ TextSize measure_data_file_text(const Dashboard& data)
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     if (plain.size() >= kTwoPartsFrom / 2) {
-        Measure part{&root, half, count, plain};
-        second = measure_beside(part, [&] { first = json::written_size_of_elements(root, 0, half, 0, plain); });
+        second = measure_beside(root, half, count, plain,
+                                [&] { first = json::written_size_of_elements(root, 0, half, 0, plain); });
     } else {
         first = json::written_size_of_elements(root, 0, half, 0, plain);
         second = json::written_size_of_elements(root, half, count, 0, plain);
@@ -222,28 +203,28 @@ template <class Build> void stream(json::TextBuffer& piece, PieceSink& sink, Bui
     piece.flush();
 }
 
+// The second part of a text built in two parts: the elements [first, last) of the top-level
+// array, the closing line and the frame's end, written at the sink's offset.
 struct SecondPart {
     const json::Value* root;
     std::uint32_t first, last;
     json::TextBuffer piece;
     PieceSink sink;
     bool failed = false; // ran out of memory
-};
 
-void* build_second_part(void* argument)
-{
-    auto* part = static_cast<SecondPart*>(argument);
-    try {
-        stream(part->piece, part->sink, [&] {
-            json::write_elements(*part->root, part->first, part->last, part->piece, 0);
-            part->piece.append("\n]");
-            part->piece.append(kFrameEnd);
-        });
-    } catch (...) { // an exception may not leave a thread's start routine
-        part->failed = true;
+    void operator()()
+    {
+        try {
+            stream(piece, sink, [&] {
+                json::write_elements(*root, first, last, piece, 0);
+                piece.append("\n]");
+                piece.append(kFrameEnd);
+            });
+        } catch (...) { // an exception may not leave the thread
+            failed = true;
+        }
     }
-    return nullptr;
-}
+};
 
 // The text in two parts, or nullopt when no second thread could be started.
 std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, off_t start,
@@ -257,16 +238,10 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
 
     SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<off_t>(first_size), nullptr)};
     // Its block is taken here, so that the thread allocates nothing for the usual text.
-    second.piece.drain_to([](std::string_view) {}, kPiece);
     second.piece.reserve(kPiece);
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) != 0)
-        return std::nullopt;
-    ::pthread_attr_setstacksize(&attributes, 256 * 1024); // the writer does not recurse
-    pthread_t thread;
-    const bool started = ::pthread_create(&thread, &attributes, build_second_part, &second) == 0;
-    ::pthread_attr_destroy(&attributes);
-    if (!started)
+    // Joined before `second` goes, also when building the first part throws.
+    json::SideThread thread(second, 256 * 1024); // the writer does not recurse
+    if (!thread.started())
         return std::nullopt;
 
     PieceSink first(fd, start, nullptr);
@@ -282,7 +257,7 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     }
     if (error || first.error)
         second.sink.stop = true;
-    ::pthread_join(thread, nullptr);
+    thread.join();
 
     if (!error)
         error = first.error ? first.error : second.failed ? ENOMEM : second.sink.error;

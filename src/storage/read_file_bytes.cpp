@@ -92,7 +92,6 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     if (!checked.invalid)
         checked = utf8::check_from(result.bytes.view(), checked.next, false);
     result.invalid_utf8 = checked.invalid;
-    result.bytes.truncate(done);
     return result;
 }
 

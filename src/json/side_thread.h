@@ -1,0 +1,43 @@
+// A second thread for one piece of work beside this thread's own, so that the work on a big
+// file uses both processors.
+//
+// It starts with a small stack, so the work must not recurse deeply. It is joined by join() or
+// when the object goes, which must be before anything the work uses does. When no thread can be
+// started, started() is false and the work has not run: the caller does it itself.
+//
+// The work must not let an exception out of it. It should allocate as little as it can: a
+// thread that allocates gets a malloc arena of its own, 64 MiB of address space that later
+// allocations anywhere in the process may then be given, past a memory limit measured before.
+#pragma once
+
+#include <cstddef>
+
+namespace orbelin::json {
+
+class SideThread {
+public:
+    SideThread() = default;
+    // Runs work() on the new thread; `work` must stay where it is until the thread is joined.
+    template <class Work>
+    SideThread(Work& work, std::size_t stack_bytes) : SideThread(&call<Work>, &work, stack_bytes) {}
+    SideThread(SideThread&& other) noexcept;
+    // Joins its own thread before it takes the other's.
+    SideThread& operator=(SideThread&& other) noexcept;
+    ~SideThread();
+
+    bool started() const { return running_; }
+    void join();
+
+private:
+    SideThread(void* (*routine)(void*), void* argument, std::size_t stack_bytes);
+    template <class Work> static void* call(void* work)
+    {
+        (*static_cast<Work*>(work))();
+        return nullptr;
+    }
+
+    unsigned long thread_ = 0; // a pthread_t
+    bool running_ = false;
+};
+
+} // namespace orbelin::json
