@@ -57,6 +57,8 @@ Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
         while (end - p >= 64 && (non_ascii_mask(p) | non_ascii_mask(p + 16) | non_ascii_mask(p + 32)
                                  | non_ascii_mask(p + 48)) == 0)
             p += 64;
+        if (p == end)
+            break;
         if (end - p >= 16) {
             unsigned mask = non_ascii_mask(p);
             if (mask == 0) {

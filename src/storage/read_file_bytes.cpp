@@ -140,9 +140,10 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     Part first(file.fd, bytes, 0, cut);
     Part second(file.fd, bytes, cut, size);
     json::SideThread thread = second.begin < size ? json::SideThread(second, 64 * 1024) : json::SideThread();
+    const bool beside = thread.started();
     first();
     thread.join();
-    if (second.begin < size && !thread.started())
+    if (second.begin < size && !beside)
         second();
 
     if (first.error)

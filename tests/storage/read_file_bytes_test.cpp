@@ -49,13 +49,19 @@ TEST(ReadFileBytes, BigFileReadInTwoHalvesFindsWhatOneCheckFinds)
         }
     }
 
-    // A fault in each half: the first one counts. And one at the very end, cut off by it.
+    // A fault in each half: the first one counts. One at the very end, cut off by it. And one
+    // as the first byte of a later megabyte in either half, where the check of a piece ends
+    // and the next one begins.
     std::string both = base;
     both[middle + 1000] = '\xFF';
     both[1000] = '\xFE';
     std::string at_end = base;
     at_end.replace(at_end.size() - 2, 2, "\xF0\x9F");
-    for (const std::string& text : {both, at_end}) {
+    std::string first_piece_end = base;
+    first_piece_end[std::size_t{1} << 20] = '\x80';
+    std::string second_piece_end = base;
+    second_piece_end[middle + (std::size_t{1} << 20)] = '\x80';
+    for (const std::string& text : {both, at_end, first_piece_end, second_piece_end}) {
         test::put(path, text);
         FileBytes read = read_file_bytes(path, 1);
         ASSERT_TRUE(read.bytes.view() == text);
