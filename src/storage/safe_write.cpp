@@ -1,11 +1,9 @@
 #include "safe_write.h"
 
 #include "absolute_path.h"
+#include "replacement_file.h"
 #include "save_copy.h"
 #include "system_error_text.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <climits>
@@ -15,15 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// What Qt 6.4's QSaveFile already does, checked with strace: it follows a symbolic link and
-// replaces the file it points to (the link stays), gives the temporary file the old file's
-// permission bits, fdatasyncs it and renames it over the file. What it lacks, added here:
-// - it renames over anything, a FIFO or a device included: only a regular file may be replaced;
-// - it ignores a failed flush to disk: we fsync ourselves and report a failure;
-// - it does not keep the owner, and does not sync the directory after the rename;
-// - its direct-write fallback truncates the file first: write_in_place does not, keeps a
-//   complete copy of the old content elsewhere while it writes, and is also used when the
-//   temporary file cannot be renamed into place.
+// The new content goes to a new file beside the old one, is flushed to disk once, and takes the
+// old file's name in one rename; the folder is flushed after. Only a regular file is replaced,
+// never a FIFO or a device. A symbolic link is followed and stays: the file it points to is
+// replaced. The new file keeps the old one's permission bits and, where the saver may give it
+// away (root), its owner. A file the saver may not write is not replaced behind its back: like a
+// folder that takes no new file, it sends the save to write_in_place, which reports why not.
+// write_in_place does not truncate the file first, keeps a complete copy of the old content
+// elsewhere while it writes, and is also used when the new file cannot be renamed into place.
 
 namespace orbelin {
 
@@ -83,34 +80,30 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
             return refusal(*refused);
     }
 
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    const std::string target = link_target(path);
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return write_in_place(path, content, write);
+    ReplacementFile file(target, exists, exists ? st.st_mode : 0);
+    if (file.fd() < 0)
         return write_in_place(path, content, write);
 
-    // From here on, returning without commit() lets QSaveFile discard the temporary file.
-    const int fd = file.handle();
+    const int fd = file.fd();
     if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
         (void)!::fchown(fd, st.st_uid, st.st_gid); // only root may give a file away; fine if not
     if (int error = content.write_to(fd, write))
         return failure(error);
     if (::fsync(fd) != 0)
         return failure(errno);
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        // The unnamed temporary file could not be given a name beside the file (too long a
-        // name), or the file cannot be renamed over (a single-file mount): no temporary file
-        // can be placed there, so write in place.
+    if (int error = file.put_in_place()) {
+        // No temporary name fits beside the file (too long a name), or the file cannot be
+        // renamed over (a single-file mount): write in place.
         if (error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES || error == EPERM)
             return write_in_place(path, content, write);
-        if (error)
-            return failure(error);
-        return WriteFailure{file.errorString().toStdString(), true, {}};
+        return failure(error);
     }
     // Best effort: the rename is only durable once the folder's entry is on disk as well. The
     // folder is the one the new file went to, the target's when the path is a symbolic link.
-    sync_folder(folder_of(absolute_path(path)));
+    sync_folder(folder_of(absolute_path(target)));
     return std::nullopt;
 }
 

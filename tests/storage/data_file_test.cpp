@@ -267,6 +267,26 @@ TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
     EXPECT_FALSE(saved.error);
     EXPECT_FALSE(saved.backup_notice);
     EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
+    EXPECT_EQ(entries(), QStringList{"data.js"});
+
+    // A new file gets the usual bits less the umask. A chain of links that ends nowhere
+    // creates the file at its end, relative to each link's own folder, and the links stay.
+    const mode_t old_mask = ::umask(027);
+    ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("sub/tussen.js", at("link.js").c_str()), 0);
+    ASSERT_EQ(::symlink("nieuw.js", at("sub/tussen.js").c_str()), 0);
+    for (const char* name : {"nieuw.js", "link.js"}) {
+        DataFile fresh(at(name));
+        EXPECT_TRUE(fresh.save(loaded.data).ok) << name;
+    }
+    ::umask(old_mask);
+    EXPECT_EQ(mode_of(at("nieuw.js")), 0640u);
+    EXPECT_EQ(slurp(at("sub/nieuw.js")), "const dashboardData = [];\n");
+    EXPECT_EQ(mode_of(at("sub/nieuw.js")), 0640u);
+    char target[64] = {};
+    ASSERT_GT(::readlink(at("sub/tussen.js").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "nieuw.js");
+    EXPECT_EQ(entries(), (QStringList{"data.js", "link.js", "nieuw.js", "sub"}));
 }
 
 TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
@@ -391,7 +411,7 @@ TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
     } cases[] = {
         {"data.js", "map"},
         {"plat/data.js", "geen map"},
-        // Qt's QSaveFile would rename over a FIFO or a device: only a regular file is replaced.
+        // A rename would replace a FIFO or a device as readily: only a regular file is replaced.
         {"fifo.js", "geen gewoon bestand"},
     };
     for (const Case& c : cases) {
