@@ -1,6 +1,7 @@
 #include "utf8.h"
 
 #include <emmintrin.h>
+#include <simdjson.h>
 
 #include <cstdint>
 #include <cstring>
@@ -44,9 +45,9 @@ std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
-} // namespace
-
-Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
+// The check a byte at a time (ASCII in runs): slow past non-ASCII, but it says where the first
+// invalid byte is and defers a character cut off by the end.
+Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
 {
     auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
     auto* end = begin + bytes.size();
@@ -79,6 +80,34 @@ Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
         p += length;
     }
     return Checked{std::nullopt, static_cast<std::size_t>(p - begin)};
+}
+
+} // namespace
+
+// simdjson validates the bulk at several gigabytes a second, by the same rules as the walk above
+// (no overlong forms, no surrogates, nothing above U+10FFFF), but only says yes or no for a range
+// as a whole. A valid range is a row of whole characters, which the walk would pass without a
+// fault and leave exactly at its end; so when simdjson accepts [from, limit) the walk need only
+// go on from `limit`, and it gives what it would have given from `from`, whatever `limit` is.
+// When simdjson refuses, the walk goes over the range again to place the first invalid byte.
+//
+// `limit` keeps a character that the end of `bytes` cuts off (while more follows) out of the
+// range, lest every piece ending in the middle of one is walked again: it is the start of a
+// non-ASCII character among the last three bytes, left to the walk.
+Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
+{
+    std::size_t limit = bytes.size();
+    for (std::size_t at = bytes.size(); at > from && bytes.size() - at < 3;) {
+        auto c = static_cast<unsigned char>(bytes[--at]);
+        if ((c & 0xC0) != 0x80) { // not a continuation byte
+            if (c >= 0x80)
+                limit = at;
+            break;
+        }
+    }
+    if (limit > from && simdjson::validate_utf8(bytes.data() + from, limit - from))
+        from = limit;
+    return walk_from(bytes, from, more_follows);
 }
 
 std::optional<std::size_t> first_invalid_byte(std::string_view bytes)
