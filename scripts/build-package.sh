@@ -27,7 +27,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = orbelin ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 # From the programs (dpkg-shlibdeps) and the fonts and translations that the editor loads.
-for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libicu72 libstdc++6 libc6 \
+for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libicu72 libsimdjson14 libstdc++6 libc6 \
     fonts-urw-base35 fonts-noto-color-emoji qt6-translations-l10n; do
     field Depends | tr ',' '\n' | grep -q "^ *$dependency\( \|$\)" || fail "does not depend on $dependency"
 done

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config librsvg2-bin
+  build-essential cmake pkg-config librsvg2-bin libsimdjson-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libicu-dev libfontconfig-dev libfreetype-dev
   fonts-urw-base35 fonts-noto-color-emoji
 )
@@ -16,7 +16,7 @@ package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 case "${1:-run}" in
   package) packages+=("${package_tools[@]}") ;;
   test) packages+=("${package_tools[@]}" libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick) ;;
-  bench) packages+=(libsimdjson-dev time python3 linux-perf) ;;
+  bench) packages+=(time python3 linux-perf) ;;
 esac
 
 missing=()

@@ -59,7 +59,7 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
                                  | non_ascii_mask(p + 48)) == 0)
             p += 64;
         if (p == end)
-            break;
+            break; // the byte at `end` is not ours to read: in a file being read, not read yet
         if (end - p >= 16) {
             unsigned mask = non_ascii_mask(p);
             if (mask == 0) {

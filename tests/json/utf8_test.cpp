@@ -36,14 +36,19 @@ Checked reference_check_from(std::string_view text, std::size_t from, bool more_
     return Checked{std::nullopt, p};
 }
 
-// `text` checked in pieces of `piece` bytes as they arrive, the way a file is read: every call
-// must return what the reference returns, and the last what one check of the whole finds.
+// `text` checked in pieces of `piece` bytes as they arrive, the way a file is read (what has not
+// arrived yet is still zero; a check that once looked at the byte past a piece's end skipped
+// it): every call must return what the reference returns, and the last what one check of the
+// whole finds.
 void expect_piecewise_as_reference(const std::string& text, std::size_t piece, const std::string& name)
 {
+    std::string buffer(text.size(), '\0');
     Checked checked;
     for (std::size_t done = 0; done < text.size() && !checked.invalid;) {
+        std::size_t before = done;
         done = std::min(text.size(), done + piece);
-        std::string_view arrived(text.data(), done);
+        buffer.replace(before, done - before, text, before, done - before);
+        std::string_view arrived(buffer.data(), done);
         Checked expected = reference_check_from(arrived, checked.next, true);
         checked = check_from(arrived, checked.next, true);
         ASSERT_EQ(checked.invalid, expected.invalid) << name << ", pieces of " << piece << ", at " << done;
@@ -102,7 +107,8 @@ TEST(Utf8, FaultIsPlacedExactlyWhereverItStands)
 // character; at the very end, the cut-off character is the fault.
 TEST(Utf8, CharacterCutOffByThePieceEndWaitsForTheRest)
 {
-    std::string text = std::string(70, 'a');
+    // At 64 an ASCII run ends where a wider character begins, just past the end of `arrived`.
+    std::string text = std::string(64, 'a');
     for (int i = 0; i < 3; ++i)
         text += kAccents;
     for (std::size_t end = 0; end <= text.size(); ++end) {
