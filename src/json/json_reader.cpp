@@ -129,18 +129,26 @@ private:
 
 void Reader::skip_space()
 {
-    // Indentation comes in long runs of spaces: take sixteen bytes at a time. The text is
-    // followed by readable padding, so a block may reach past its end; what lies there is
-    // never taken.
+    // Indentation comes in long runs of spaces after a line break: take the break at once and
+    // the spaces thirty-two bytes at a time. The text is followed by readable padding, so a
+    // block may reach past its end; what lies there is never taken.
+    if (p_ < end_ && *p_ == '\n')
+        ++p_;
+    const __m128i space = _mm_set1_epi8(' ');
     while (p_ < end_) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-        unsigned spaces = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
-        if (spaces == 0xFFFF) {
-            p_ += 16;
-            continue;
+        unsigned first = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)), space)));
+        if (first == 0xFFFF) {
+            unsigned second = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + 16)), space)));
+            if (second == 0xFFFF) {
+                p_ += 32;
+                continue;
+            }
+            p_ += 16 + __builtin_ctz(~second);
+        } else {
+            p_ += __builtin_ctz(~first);
         }
-        p_ += __builtin_ctz(~spaces);
         if (p_ >= end_ || !is_space(*p_))
             break;
         ++p_;

@@ -143,6 +143,21 @@ TEST(JsonReader, FaultsInsideLongStringsAreFoundAcrossBlocks)
     }
 }
 
+TEST(JsonReader, RunsOfWhiteSpaceOfAnyLengthEndWhereTheyEnd)
+{
+    // White space is skipped in blocks of up to thirty-two bytes; a run of any length, also at
+    // the very end of the text, must stop at its first other byte.
+    for (int length = 0; length < 70; ++length) {
+        const std::string run(static_cast<std::size_t>(length), ' ');
+        EXPECT_EQ(reformat("[" + run + "1\n" + run + "\t" + run + ",\r\n" + run + "2" + run + "]" + run),
+                  "[\n    1,\n    2\n]");
+        EXPECT_EQ(reformat("[1,\n" + run + "x]"), "ERROR: Expecting value: line 2 column " + std::to_string(length + 1)
+                                                      + " (char " + std::to_string(length + 4) + ")");
+        EXPECT_EQ(reformat("[1]\n" + run + "x"), "ERROR: Extra data: line 2 column " + std::to_string(length + 1)
+                                                     + " (char " + std::to_string(length + 4) + ")");
+    }
+}
+
 // A big text is read in two parts at once, cut where the file form of data.js begins an element
 // of the top-level array. Whatever the text, both ways give the same document or the same fault.
 TEST(JsonReader, ReadingInTwoPartsGivesWhatOneReadingGives)
