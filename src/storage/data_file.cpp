@@ -254,7 +254,8 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
-    if (auto failed = write_file_safely(path_, text, write_)) {
+    int replaced = -1;
+    if (auto failed = write_file_safely(path_, text, write_, &replaced)) {
         std::string after = failed->file_intact
             ? path_ + " is niet gewijzigd."
             : "De vorige inhoud kon niet worden teruggezet; " + path_ + " kan beschadigd zijn.";
@@ -264,6 +265,8 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
                                  "Kan " + path_ + " niet opslaan: " + failed->cause + ".\n\n" + after);
         return result;
     }
+    if (replaced >= 0)
+        replaced_.close(replaced);
     written = true;
     result.ok = true;
     seen_ = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // The new content goes to a new file beside the old one, is flushed to disk once, and takes the
 // old file's name in one rename; the folder is flushed after. Only a regular file is replaced,
@@ -57,9 +58,9 @@ NewContent content_of(std::string_view bytes)
 } // namespace
 
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
-                                              const WriteBytes& write)
+                                              const WriteBytes& write, int* replaced)
 {
-    return write_file_safely(path, content_of(bytes), write);
+    return write_file_safely(path, content_of(bytes), write, replaced);
 }
 
 std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
@@ -69,8 +70,10 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
 }
 
 std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
-                                              const WriteBytes& write)
+                                              const WriteBytes& write, int* replaced)
 {
+    if (replaced)
+        *replaced = -1;
     struct stat st;
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
@@ -94,6 +97,14 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
         return failure(error);
     if (::fsync(fd) != 0)
         return failure(errno);
+    // The file about to be replaced, held open so that the rename only takes its name; only
+    // when it is still the file that was looked at.
+    FileDescriptor old{replaced && exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1};
+    struct stat held;
+    if (old.fd >= 0 && (::fstat(old.fd, &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)) {
+        ::close(old.fd);
+        old.fd = -1;
+    }
     if (int error = file.put_in_place()) {
         // No temporary name fits beside the file (too long a name), or the file cannot be
         // renamed over (a single-file mount): write in place.
@@ -104,6 +115,8 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
     // Best effort: the rename is only durable once the folder's entry is on disk as well. The
     // folder is the one the new file went to, the target's when the path is a symbolic link.
     sync_folder(folder_of(absolute_path(target)));
+    if (replaced)
+        *replaced = std::exchange(old.fd, -1);
     return std::nullopt;
 }
 

@@ -30,10 +30,16 @@ struct NewContent {
 // keeping the link), flushes it to disk and renames it over the file, keeping its permission
 // bits. Refuses anything but a regular file. When no temporary file can be made there, writes
 // the file in place (write_in_place).
+//
+// With `replaced`, the file that was replaced is handed over still open (-1 when there was
+// none, or when it was written in place). The disk space it held is freed when its last
+// descriptor is closed, and a file system that discards freed blocks (ext4 mounted with
+// `discard`) waits for the disk there: at a file of hundreds of megabytes for a quarter of a
+// second. The caller can close it where that wait is in nobody's way.
 std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
-                                              const WriteBytes& write = {});
+                                              const WriteBytes& write = {}, int* replaced = nullptr);
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
-                                              const WriteBytes& write = {});
+                                              const WriteBytes& write = {}, int* replaced = nullptr);
 
 // The fallback: overwrites the file itself. First a complete copy of the old content is kept
 // elsewhere (keep_save_copy), and removed once the new content is on disk; without one nothing
