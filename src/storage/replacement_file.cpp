@@ -66,14 +66,17 @@ std::string link_target(const std::string& path)
     return path;
 }
 
-ReplacementFile::ReplacementFile(std::string target, bool replaces, unsigned mode)
+ReplacementFile::ReplacementFile(std::string target, bool replaces, unsigned mode, Naming naming)
     : target_(std::move(target))
 {
     const std::string folder = folder_of(absolute_path(target_));
     // A file made anew gets the usual 0666 less the umask; one that replaces another starts
     // private and gets the old file's bits below.
     const mode_t create_mode = replaces ? 0600 : 0666;
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
+    if (naming == Naming::UnnamedWherePossible)
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, create_mode);
+    else
+        errno = EOPNOTSUPP;
     unnamed_ = fd_ >= 0;
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files on this file system: a temporary name beside the file.

@@ -13,11 +13,16 @@ std::string link_target(const std::string& path);
 
 class ReplacementFile {
 public:
+    // Unnamed where the file system allows it; tests ask for Named, as on a file system that
+    // has no unnamed files.
+    enum class Naming { UnnamedWherePossible, Named };
+
     // Makes the new file in the folder of `target`, unnamed (O_TMPFILE) where the file system
     // allows it, else under a temporary name beside it. It gets the permission bits `mode`
     // (ignored for a file made anew, which gets 0666 less the umask); fd() < 0 when no file
     // could be made, with error() telling why.
-    ReplacementFile(std::string target, bool replaces, unsigned mode);
+    ReplacementFile(std::string target, bool replaces, unsigned mode,
+                    Naming naming = Naming::UnnamedWherePossible);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     // Without a successful put_in_place(), the new file goes: an unnamed one with its
