@@ -22,8 +22,8 @@ using LargeMemory = std::unique_ptr<char[], LargeMemoryFree>;
 LargeMemory allocate_large(std::size_t size);
 
 // Has the kernel fault in a block of fresh memory on a second thread, so that the zeroing of
-// its pages runs on the other processor while this thread fills the part before it (reading a
-// file, parsing into the arena). Memory that is filled meets a page already there, or waits
+// its pages runs on the other processor while this thread fills the part before it (the
+// arena's next stretch, while the parse fills the one before). Memory that is filled meets a page already there, or waits
 // for the one being made; nothing else changes. Only advice: when no thread can be started or
 // the kernel does not know the request, the pages fault in as before. The thread is joined when
 // the object goes, which must be before the memory does.

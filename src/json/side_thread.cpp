@@ -14,14 +14,15 @@ SideThread::SideThread(void* (*routine)(void*), void* argument, std::size_t stac
         return;
     ::pthread_attr_setstacksize(&attributes, stack_bytes);
     pthread_t thread;
-    running_ = ::pthread_create(&thread, &attributes, routine, argument) == 0;
+    started_ = running_ = ::pthread_create(&thread, &attributes, routine, argument) == 0;
     ::pthread_attr_destroy(&attributes);
     if (running_)
         thread_ = static_cast<unsigned long>(thread);
 }
 
 SideThread::SideThread(SideThread&& other) noexcept
-    : thread_(std::exchange(other.thread_, 0)), running_(std::exchange(other.running_, false))
+    : thread_(std::exchange(other.thread_, 0)), started_(std::exchange(other.started_, false)),
+      running_(std::exchange(other.running_, false))
 {
 }
 
@@ -30,6 +31,7 @@ SideThread& SideThread::operator=(SideThread&& other) noexcept
     if (this != &other) {
         join();
         thread_ = std::exchange(other.thread_, 0);
+        started_ = std::exchange(other.started_, false);
         running_ = std::exchange(other.running_, false);
     }
     return *this;

@@ -3,7 +3,8 @@
 //
 // It starts with a small stack, so the work must not recurse deeply. It is joined by join() or
 // when the object goes, which must be before anything the work uses does. When no thread can be
-// started, started() is false and the work has not run: the caller does it itself.
+// started, started() is false and the work has not run: the caller does it itself. started()
+// stays true once the thread is joined, so that the caller can ask after the join.
 //
 // The work must not let an exception out of it. It should allocate as little as it can: a
 // thread that allocates gets a malloc arena of its own, 64 MiB of address space that later
@@ -25,7 +26,7 @@ public:
     SideThread& operator=(SideThread&& other) noexcept;
     ~SideThread();
 
-    bool started() const { return running_; }
+    bool started() const { return started_; }
     void join();
 
 private:
@@ -37,7 +38,8 @@ private:
     }
 
     unsigned long thread_ = 0; // a pthread_t
-    bool running_ = false;
+    bool started_ = false;
+    bool running_ = false; // started and not joined yet
 };
 
 } // namespace orbelin::json

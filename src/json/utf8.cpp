@@ -53,13 +53,7 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
     auto* end = begin + bytes.size();
     auto* p = begin + from;
     while (p < end) {
-        // Skip ASCII sixty-four bytes at a time while there is nothing else (most of a data
-        // file), then sixteen, then straight to the first byte that is not.
-        while (end - p >= 64 && (non_ascii_mask(p) | non_ascii_mask(p + 16) | non_ascii_mask(p + 32)
-                                 | non_ascii_mask(p + 48)) == 0)
-            p += 64;
-        if (p == end)
-            break; // the byte at `end` is not ours to read: in a file being read, not read yet
+        // Skip ASCII sixteen bytes at a time, then straight to the first byte that is not.
         if (end - p >= 16) {
             unsigned mask = non_ascii_mask(p);
             if (mask == 0) {

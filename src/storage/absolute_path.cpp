@@ -29,4 +29,9 @@ std::string folder_of(const std::string& absolute)
     return slash == 0 || slash == std::string::npos ? std::string("/") : absolute.substr(0, slash);
 }
 
+std::string name_of(const std::string& absolute)
+{
+    return absolute.substr(absolute.rfind('/') + 1);
+}
+
 } // namespace orbelin

@@ -12,5 +12,7 @@ std::string absolute_path(const std::string& path);
 
 // The folder part of an absolute path ("/" for a file in the root).
 std::string folder_of(const std::string& absolute);
+// The name part of an absolute path, after its last "/".
+std::string name_of(const std::string& absolute);
 
 } // namespace orbelin

@@ -62,10 +62,9 @@ std::uint64_t measure_beside(const json::Value& root, std::uint32_t first, std::
         }
     };
     json::SideThread thread(measure, 256 * 1024);
-    const bool beside = thread.started();
     here();
     thread.join();
-    if (!beside || failed)
+    if (!thread.started() || failed)
         return json::written_size_of_elements(root, first, last, 0, plain);
     return size;
 }

@@ -32,6 +32,13 @@ int write_all(int fd, std::string_view bytes, const WriteBytes& write)
     return 0;
 }
 
+int link_unnamed(int fd, const std::string& name)
+{
+    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int sync_folder(const std::string& dir)
 {
     FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};

@@ -24,6 +24,9 @@ using WriteBytes = std::function<ssize_t(int fd, const char* data, std::size_t s
 // written, otherwise the errno of the failure.
 int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
 
+// Gives a file opened with O_TMPFILE the name `name` (which must be free): 0, or the errno.
+int link_unnamed(int fd, const std::string& name);
+
 // Flushes a folder's entries to disk, so that a file made or renamed in it lasts: 0, or the
 // errno of the failure. A file system that cannot flush a folder counts as done.
 int sync_folder(const std::string& dir);

@@ -73,8 +73,6 @@ struct Part {
         }
         // The first part's check is ended by its caller, at the character the next one began
         // with; a later part ends at the end of the file.
-        if (begin > 0 && !lead)
-            find_lead();
         if (lead && !checked.invalid)
             checked = utf8::check_from({bytes, done}, checked.next, false);
     }
@@ -140,10 +138,9 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     Part first(file.fd, bytes, 0, cut);
     Part second(file.fd, bytes, cut, size);
     json::SideThread thread = second.begin < size ? json::SideThread(second, 64 * 1024) : json::SideThread();
-    const bool beside = thread.started();
     first();
     thread.join();
-    if (second.begin < size && !beside)
+    if (second.begin < size && !thread.started())
         second();
 
     if (first.error)

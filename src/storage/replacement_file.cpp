@@ -1,6 +1,7 @@
 #include "replacement_file.h"
 
 #include "absolute_path.h"
+#include "file_descriptor.h"
 
 #include <cerrno>
 #include <climits>
@@ -33,13 +34,6 @@ std::string temporary_name(const std::string& target)
     for (unsigned char r : random)
         name += kChars[r % (sizeof kChars - 1)];
     return name;
-}
-
-// Names an open unnamed file through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
-int link_unnamed(int fd, const std::string& name)
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 } // namespace

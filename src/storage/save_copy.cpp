@@ -38,11 +38,6 @@ struct Place {
     bool beside;        // beside the file, or in the state folder
 };
 
-std::string name_of(const std::string& absolute)
-{
-    return absolute.substr(absolute.rfind('/') + 1);
-}
-
 std::vector<Place> places_for(const std::string& path)
 {
     const std::string absolute = absolute_path(path);
@@ -138,10 +133,7 @@ std::variant<std::string, int> write_copy(const Place& place, std::string_view o
         const std::string name = place.dir + "/" + numbered(place.prefix, n);
         int error = 0;
         if (part.empty()) {
-            // Naming an unnamed file through /proc needs no privilege, unlike AT_EMPTY_PATH.
-            const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-                error = errno;
+            error = link_unnamed(file.fd, name);
         } else {
             // rename() would replace a file of that name: look first.
             struct stat st;

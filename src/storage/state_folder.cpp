@@ -60,8 +60,7 @@ std::string state_folder()
 
 std::string state_name(const std::string& absolute, std::string_view suffix)
 {
-    const std::string name = absolute.substr(absolute.rfind('/') + 1);
-    return cut(name, kMaxNamePart) + "-" + path_hash(absolute) + std::string(suffix);
+    return cut(name_of(absolute), kMaxNamePart) + "-" + path_hash(absolute) + std::string(suffix);
 }
 
 int make_state_folder(const std::string& dir)
