@@ -70,6 +70,8 @@ grep -qx "Icon=$id" "$desktop" || fail "Icon line"
 grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo project_license"
+grep -qx "License: MIT" "$root/usr/share/doc/orbelin/copyright" || fail "copyright: no MIT licence"
 
 # --- The manual pages render without warnings and name the version ---
 for page in orbelin orbelin-data; do
@@ -81,11 +83,11 @@ done
 
 # --- The installed orbelin-data ---
 export ASAN_OPTIONS=detect_leaks=0
-[ "$("$root/usr/bin/orbelin-data" --version)" = "orbelin-data $version" ] || fail "orbelin-data --version"
+[ "$("$root/usr/bin/orbelin-data" --version | head -n1)" = "orbelin-data $version" ] || fail "orbelin-data --version"
 counts=$("$root/usr/bin/orbelin-data" check "$fixtures/elders.js") || fail "orbelin-data check"
 [ "$counts" = "$fixtures/elders.js: 2 groepen, 1 categorie, 1 subcategorie, 1 kanaal" ] ||
     fail "orbelin-data check printed '$counts'"
-[ "$("$root/usr/bin/orbelin" --version)" = "orbelin $version" ] || fail "orbelin --version"
+[ "$("$root/usr/bin/orbelin" --version | head -n1)" = "orbelin $version" ] || fail "orbelin --version"
 
 # --- The installed editor on a file in another folder ---
 # An ended child stays a zombie until it is waited for.
