@@ -3,6 +3,7 @@
 #include "dashboard.h"
 #include "data_file.h"
 #include "orbelin_version.h"
+#include "record_counts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,43 +19,14 @@ constexpr const char* kUsage =
     "                                      groepen, categorieën, subcategorieën en kanalen\n"
     "  orbelin-data format BESTAND [UIT]   leest BESTAND en schrijft het zoals de editor opslaat,\n"
     "                                      naar UIT of, zonder UIT, veilig in BESTAND zelf\n"
-    "  orbelin-data --help                 toont deze uitleg\n"
-    "  orbelin-data --version              toont het versienummer\n"
+    "  orbelin-data -h, --help             toont deze uitleg\n"
+    "  orbelin-data -v, --version          toont het versienummer en de licentie\n"
     "\n"
     "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep.\n";
 
 void print_message(const Message& message)
 {
     std::fprintf(stderr, "%s\n%s\n", message.title.c_str(), message.text.c_str());
-}
-
-struct Counts {
-    std::size_t groups = 0, categories = 0, subcategories = 0, channels = 0;
-};
-
-// Every list element is a record, whatever its form; a list member that is not an array
-// counts as no list, as everywhere in Orbelin.
-Counts count(const Dashboard& data)
-{
-    Counts c;
-    for (const json::Value& group : data.groups()) {
-        ++c.groups;
-        json::ArrayBody* categories = child_list(group, Level::Group);
-        if (!categories)
-            continue;
-        for (const json::Value& category : *categories) {
-            ++c.categories;
-            json::ArrayBody* subcategories = child_list(category, Level::Category);
-            if (!subcategories)
-                continue;
-            for (const json::Value& subcategory : *subcategories) {
-                ++c.subcategories;
-                if (json::ArrayBody* channels = child_list(subcategory, Level::Subcategory))
-                    c.channels += channels->size;
-            }
-        }
-    }
-    return c;
 }
 
 // The editor starts empty on a missing data.js, but a file named here that is not there is a
@@ -80,7 +52,7 @@ int check(const std::string& path)
     LoadResult loaded = read_data_file(path);
     if (!usable(path, loaded))
         return 1;
-    Counts c = count(loaded.data);
+    const RecordCounts c = count_records(loaded.data);
     std::printf("%s: %s, %s, %s, %s\n", path.c_str(), counted(Level::Group, c.groups).c_str(),
                 counted(Level::Category, c.categories).c_str(),
                 counted(Level::Subcategory, c.subcategories).c_str(),
@@ -128,8 +100,8 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("orbelin-data " ORBELIN_VERSION);
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::fputs("orbelin-data " ORBELIN_VERSION "\n" ORBELIN_LICENCE_NOTICE, stdout);
             return 0;
         }
     }

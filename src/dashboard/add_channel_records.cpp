@@ -11,7 +11,7 @@ namespace orbelin {
 
 namespace {
 
-Message list_is_not_a_list(Level level, std::string_view name)
+Message list_is_not_a_list(Level level, std::string_view name, std::string_view file_name)
 {
     std::string text = "Het kanaal is niet toegevoegd: bij de ";
     text += kind_name(level);
@@ -19,7 +19,9 @@ Message list_is_not_a_list(Level level, std::string_view name)
     text += cut_for_showing(name);
     text += "' is \"";
     text += list_key(level);
-    text += "\" in data.js geen lijst.";
+    text += "\" in ";
+    text += file_name;
+    text += " geen lijst.";
     return Message{Message::Kind::Warning, "Ongeldige gegevens", std::move(text)};
 }
 
@@ -74,7 +76,7 @@ AddOutcome add_records(Dashboard& data, const NewChannel& channel)
         }
         if (!member->is_array()) {
             // Some other value stands there; it is the user's data, not ours to replace.
-            return AddOutcome{list_is_not_a_list(level, names[depth]), [] {}};
+            return AddOutcome{list_is_not_a_list(level, names[depth], data.file_name()), [] {}};
         }
         list = member->array();
     }
@@ -108,7 +110,8 @@ AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
     try {
         return add_records(data, channel);
     } catch (const std::bad_alloc&) {
-        return AddOutcome{out_of_memory("Het kanaal is niet toegevoegd"), [] {}};
+        return AddOutcome{out_of_memory("Het kanaal is niet toegevoegd", data.file_name()),
+                          [] {}};
     }
 }
 

@@ -34,8 +34,14 @@ public:
     json::Document& doc() { return doc_; }
     const json::Document& doc() const { return doc_; }
 
+    // The name of the file that holds this data, as the operations' messages give it
+    // ("Er is niets gesorteerd. In muziek.js ..."); the editor sets it to the file it edits.
+    const std::string& file_name() const { return file_name_; }
+    void set_file_name(std::string name) { file_name_ = std::move(name); }
+
 private:
     json::Document doc_;
+    std::string file_name_ = "data.js";
 };
 
 // Records read from a file written by other means may have any form. These accessors are the

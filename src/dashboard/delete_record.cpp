@@ -26,7 +26,8 @@ DeleteOutcome delete_record(Dashboard& data, const PathCode& code)
             (*list)[index] = removed;
         };
     } catch (const std::bad_alloc&) {
-        return DeleteOutcome{false, [] {}, out_of_memory("Er is niets verwijderd")};
+        return DeleteOutcome{false, [] {},
+                             out_of_memory("Er is niets verwijderd", data.file_name())};
     }
     std::copy(list->begin() + index + 1, list->end(), list->begin() + index);
     --list->size;

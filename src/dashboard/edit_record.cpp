@@ -50,7 +50,7 @@ EditOutcome set_text_member(Dashboard& data, json::ObjectBody& record, std::stri
     try {
         return EditOutcome{std::nullopt, set_member(data, record, key, text)};
     } catch (const std::bad_alloc&) {
-        return EditOutcome{out_of_memory(kNotSaved), [] {}};
+        return EditOutcome{out_of_memory(kNotSaved, data.file_name()), [] {}};
     }
 }
 
@@ -79,7 +79,7 @@ EditOutcome edit_channel(Dashboard& data, json::ObjectBody& channel,
         for (std::size_t i = done; i-- > 0;)
             if ((*undos)[i])
                 (*undos)[i]();
-        return EditOutcome{out_of_memory(kNotSaved), [] {}};
+        return EditOutcome{out_of_memory(kNotSaved, data.file_name()), [] {}};
     }
 }
 

@@ -24,7 +24,8 @@ MoveOutcome move_record(Dashboard& data, const PathCode& code, int direction)
     try {
         exchange = [list, from, to] { std::swap((*list)[from], (*list)[to]); };
     } catch (const std::bad_alloc&) {
-        return MoveOutcome{std::nullopt, [] {}, out_of_memory("Er is niets verplaatst")};
+        return MoveOutcome{std::nullopt, [] {},
+                           out_of_memory("Er is niets verplaatst", data.file_name())};
     }
     exchange();
     PathCode target = code;

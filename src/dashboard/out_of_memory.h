@@ -11,12 +11,14 @@
 namespace orbelin {
 
 // The error box for an operation that could not be done; `not_done` says what was not done,
-// e.g. "Het kanaal is niet toegevoegd".
-inline Message out_of_memory(std::string_view not_done)
+// e.g. "Het kanaal is niet toegevoegd"; `file_name` names the data file, e.g. "data.js".
+inline Message out_of_memory(std::string_view not_done, std::string_view file_name)
 {
-    return Message{Message::Kind::Error, "Onvoldoende geheugen",
-                   std::string(not_done) + ": er is niet genoeg geheugen vrij. De gegevens en data.js "
-                                           "zijn niet gewijzigd."};
+    std::string text(not_done);
+    text += ": er is niet genoeg geheugen vrij. De gegevens en ";
+    text += file_name;
+    text += " zijn niet gewijzigd.";
+    return Message{Message::Kind::Error, "Onvoldoende geheugen", std::move(text)};
 }
 
 } // namespace orbelin

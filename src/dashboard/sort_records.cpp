@@ -110,8 +110,8 @@ bool append_lower_case(std::string_view name, std::string& out)
 // The names of the records above a list, for messages: group first.
 using Ancestors = std::vector<std::pair<Level, std::string_view>>;
 
-Message not_sortable(Level level, std::uint32_t index, const Ancestors& ancestors,
-                     const char* verb, const char* fault)
+Message not_sortable(std::string_view file_name, Level level, std::uint32_t index,
+                     const Ancestors& ancestors, const char* verb, const char* fault)
 {
     std::string item(kind_name(level));
     item += " nr. " + std::to_string(index + 1);
@@ -122,7 +122,9 @@ Message not_sortable(Level level, std::uint32_t index, const Ancestors& ancestor
         item += cut_for_showing(it->second);
         item += "'";
     }
-    std::string text = "Er is niets gesorteerd. In data.js ";
+    std::string text = "Er is niets gesorteerd. In ";
+    text += file_name;
+    text += ' ';
     text += verb;
     text += ' ';
     text += item;
@@ -142,6 +144,8 @@ Level level_below(Level level)
 // something to order, for the saved order.
 class Checker {
 public:
+    explicit Checker(std::string_view file_name) : file_name_(file_name) {}
+
     std::optional<Message> problem;
     std::size_t elements = 0;
 
@@ -152,16 +156,16 @@ public:
         for (std::uint32_t i = 0; i < list->size; ++i) {
             json::ObjectBody* record = (*list)[i].object();
             if (!record) {
-                problem = not_sortable(level, i, ancestors_, "is", "geen object");
+                problem = not_sortable(file_name_, level, i, ancestors_, "is", "geen object");
                 return false;
             }
             json::Value* name = record->get(name_key(level));
             if (!name) {
-                problem = not_sortable(level, i, ancestors_, "heeft", "geen naam");
+                problem = not_sortable(file_name_, level, i, ancestors_, "heeft", "geen naam");
                 return false;
             }
             if (!name->is_string()) {
-                problem = not_sortable(level, i, ancestors_, "heeft", "een naam die geen tekst is");
+                problem = not_sortable(file_name_, level, i, ancestors_, "heeft", "een naam die geen tekst is");
                 return false;
             }
         }
@@ -180,6 +184,7 @@ public:
     }
 
 private:
+    std::string_view file_name_; // for the message
     Ancestors ancestors_;
 };
 
@@ -287,7 +292,7 @@ SortOutcome sort_dashboard(Dashboard& data)
 {
     Undo undo;
     try {
-        Checker checker;
+        Checker checker(data.file_name());
         if (!checker.check(&data.groups(), Level::Group))
             return SortOutcome{std::move(checker.problem), [] {}};
 
@@ -304,7 +309,7 @@ SortOutcome sort_dashboard(Dashboard& data)
     } catch (const std::bad_alloc&) {
         if (undo)
             undo();
-        return SortOutcome{out_of_memory("Er is niets gesorteerd"), [] {}};
+        return SortOutcome{out_of_memory("Er is niets gesorteerd", data.file_name()), [] {}};
     }
 }
 

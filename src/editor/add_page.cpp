@@ -12,6 +12,7 @@
 #include "message_boxes.h"
 #include "picker_combo.h"
 #include "plain_button.h"
+#include "view_memory.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -111,7 +112,7 @@ void DashboardGUI::create_add_widgets()
 
 void DashboardGUI::update_group_dropdown()
 {
-    group_cb->set_list(list_names(&data.groups(), Level::Group));
+    list_in_picker(group_cb, &data.groups(), Level::Group);
 }
 
 void DashboardGUI::on_group_change()
@@ -119,7 +120,7 @@ void DashboardGUI::on_group_change()
     const json::ArrayBody* categories = nullptr;
     if (auto group = find_by_name(&data.groups(), Level::Group, group_cb->name()))
         categories = child_list(data.groups()[*group], Level::Group);
-    cat_cb->set_list(list_names(categories, Level::Category));
+    list_in_picker(cat_cb, categories, Level::Category);
     cat_cb->set_text({});
     sub_cb->set_text({});
 }
@@ -131,12 +132,21 @@ void DashboardGUI::on_cat_change()
         if (auto category = find_by_name(categories, Level::Category, cat_cb->name())) {
             const json::ArrayBody* subcategories =
                 child_list((*categories)[*category], Level::Category);
-            sub_cb->set_list(list_names(subcategories, Level::Subcategory));
+            list_in_picker(sub_cb, subcategories, Level::Subcategory);
             return;
         }
     }
     sub_cb->set_list({});
     sub_cb->set_text({});
+}
+
+void DashboardGUI::list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level)
+{
+    if (list && !room_for_view(root, data_file_.path(), data, View::Picker, list->size)) {
+        picker->set_list({});
+        return;
+    }
+    picker->set_list(list_names(list, level));
 }
 
 void DashboardGUI::add_channel()
@@ -166,7 +176,8 @@ void DashboardGUI::add_channel()
 
     show_information(root, QStringLiteral("Succes"),
                      QStringLiteral("Kanaal '") + display_text(name)
-                         + QStringLiteral("' is succesvol toegevoegd aan data.js!"));
+                         + QStringLiteral("' is succesvol toegevoegd aan ")
+                         + QString::fromStdString(data.file_name()) + QLatin1Char('!'));
     name_entry->clear();
     desc_entry->clear();
     url_entry->clear();

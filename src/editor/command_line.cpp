@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "data_file.h"
+#include "orbelin_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +14,28 @@ QString short_usage(const QString& problem)
     return QStringLiteral("orbelin: ") + problem
            + QStringLiteral("\nGebruik: orbelin [BESTAND]\n"
                             "Typ 'orbelin --help' voor meer uitleg.\n");
+}
+
+// The unknown options as the user typed them ("--bogus", "-x"): Qt names them without their
+// dashes. Short options may be run together ("-hv"), as Qt reads them.
+QStringList unknown_options_as_typed(const QStringList& arguments)
+{
+    QStringList unknown;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break; // what follows is BESTAND, whatever it looks like
+        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        const bool known =
+            option == QLatin1String("--help") || option == QLatin1String("--version")
+            || (!option.startsWith(QLatin1String("--"))
+                && option.mid(1).count(QLatin1Char('h')) + option.mid(1).count(QLatin1Char('v'))
+                       == option.size() - 1);
+        if (!known)
+            unknown << QLatin1Char('\'') + option + QLatin1Char('\'');
+    }
+    return unknown;
 }
 
 } // namespace
@@ -41,7 +63,13 @@ CommandLine read_command_line(const QStringList& arguments)
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::WrongCall;
-        line.text = short_usage(parser.errorText());
+        const QStringList unknown = unknown_options_as_typed(arguments);
+        line.text = short_usage(parser.unknownOptionNames().isEmpty() || unknown.isEmpty()
+                                    ? parser.errorText()
+                                : unknown.size() == 1
+                                    ? QStringLiteral("Onbekende optie: %1.").arg(unknown.first())
+                                    : QStringLiteral("Onbekende opties: %1.")
+                                          .arg(unknown.join(QStringLiteral(", "))));
         return line;
     }
     if (parser.isSet(help)) {
@@ -52,7 +80,8 @@ CommandLine read_command_line(const QStringList& arguments)
     if (parser.isSet(version)) {
         line.action = CommandLine::Action::Print;
         line.text = QCoreApplication::applicationName() + QLatin1Char(' ')
-                    + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+                    + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                    + QString::fromUtf8(ORBELIN_LICENCE_NOTICE);
         return line;
     }
     const QStringList files = parser.positionalArguments();
@@ -63,8 +92,8 @@ CommandLine read_command_line(const QStringList& arguments)
                                     : QStringLiteral("BESTAND is leeg."));
         return line;
     }
-    // The path is kept as given: the editor's messages name it as the user typed it.
-    line.file = files.isEmpty() ? std::string(FILENAME) : files.first().toStdString();
+    if (!files.isEmpty())
+        line.file = files.first().toStdString();
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 
 namespace orbelin::ui {
@@ -16,7 +17,9 @@ struct CommandLine {
         WrongCall, // print `text` on standard error and end with 2
     };
     Action action = Action::Start;
-    std::string file;
+    // The BESTAND given, kept as typed: the editor's messages name it so; none when the
+    // editor is to open data.js in the working directory.
+    std::optional<std::string> file;
     QString text;
 };
 

@@ -1,10 +1,12 @@
 #include "dashboard_gui.h"
 
 #include "data_message_box.h"
+#include "file_name.h"
 #include "fonts.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,6 +17,27 @@ namespace orbelin::ui {
 
 namespace {
 
+// The desktop's usual form, "muziek.js — Orbelin", when the user named a file.
+QString window_title(const std::optional<std::string>& named_file)
+{
+    if (!named_file)
+        return QStringLiteral("Orbelin");
+    return QString::fromStdString(file_name_of(*named_file)) + QStringLiteral(" — Orbelin");
+}
+
+// A box at start-up comes before the window manager has placed the main window, and Qt would
+// centre the box over the window's unplaced position, the screen's top left corner. The
+// window is first put in the middle of its screen, where the box then stands over it.
+void show_in_middle_of_screen(QWidget* window)
+{
+    if (window->isVisible())
+        return;
+    QRect placed(QPoint(), window->size());
+    placed.moveCenter(window->screen()->availableGeometry().center());
+    window->move(placed.topLeft());
+    window->show();
+}
+
 QWidget* make_page(QTabWidget* notebook)
 {
     auto* page = new QWidget(notebook);
@@ -24,16 +47,17 @@ QWidget* make_page(QTabWidget* notebook)
 
 } // namespace
 
-DashboardGUI::DashboardGUI(QWidget* root_window, std::string file)
-    : root(root_window), data_file_(std::move(file))
+DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> named_file)
+    : root(root_window), data_file_(named_file.value_or(std::string(FILENAME)))
 {
-    root->setWindowTitle(QStringLiteral("Orbelin"));
+    root->setWindowTitle(window_title(named_file));
     root->setFixedSize(680, 700); // a fixed size also switches resizing off
 
     // The Fusion style was selected before any widget existed (prepare_application).
     style = QApplication::style();
 
     data = load_data();
+    data.set_file_name(file_name_of(data_file_.path()));
 
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +105,7 @@ Dashboard DashboardGUI::load_data()
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {
-            root->show();
+            show_in_middle_of_screen(root);
             show_data_message(root, *box);
         }
     }

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -34,9 +35,10 @@ inline constexpr int NameRole = 0x0100 + 2;
 
 class DashboardGUI {
 public:
-    // `root` is the main window; it must outlive this object. `file` is the data file, by
-    // default data.js in the current working directory.
-    explicit DashboardGUI(QWidget* root, std::string file = std::string(FILENAME));
+    // `root` is the main window; it must outlive this object. `named_file` is the data file
+    // named on the command line, which the window's title then names too; without it, the
+    // data file is data.js in the current working directory.
+    explicit DashboardGUI(QWidget* root, std::optional<std::string> named_file = std::nullopt);
     DashboardGUI(const DashboardGUI&) = delete;
     DashboardGUI& operator=(const DashboardGUI&) = delete;
     ~DashboardGUI();
@@ -79,6 +81,9 @@ private:
     // Shows a failed save's boxes and tells whether the caller may go on; on failure `undo`
     // takes the change back so that memory matches the file.
     bool save_or_undo(const Undo& undo);
+    // Lists the names of `list`'s records in `picker`, or none when the memory left cannot
+    // hold them (after a box that says so).
+    void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
 
     DataFile data_file_;
 

@@ -132,8 +132,9 @@ void DashboardGUI::edit_selected_item()
         // Only data written by other means holds list elements that are not records.
         delete edit_win;
         show_warning(root, QStringLiteral("Bewerken niet mogelijk"),
-                     QStringLiteral("Dit onderdeel is geen geldig item in data.js en kan niet "
-                                    "worden bewerkt."));
+                     QStringLiteral("Dit onderdeel is geen geldig item in ")
+                         + QString::fromStdString(data.file_name())
+                         + QStringLiteral(" en kan niet worden bewerkt."));
         if (!slot)
             populate_tree();
         return;

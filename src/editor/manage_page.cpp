@@ -9,8 +9,10 @@
 #include "message_boxes.h"
 #include "move_record.h"
 #include "plain_button.h"
+#include "record_counts.h"
 #include "sort_records.h"
 #include "structure_model.h"
+#include "view_memory.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -138,6 +140,11 @@ void DashboardGUI::StructureModelDeleter::operator()(StructureModel* model) cons
 
 void DashboardGUI::populate_tree()
 {
+    // Every row is open, so the tree lays out one for every record.
+    if (!room_for_view(root, data_file_.path(), data, View::Tree, count_records(data).total())) {
+        tree_model_->clear();
+        return;
+    }
     // A reset drops every row, the selection and the current row; all rows are then open.
     tree_model_->rebuild();
     tree->expandAll();

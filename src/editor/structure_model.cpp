@@ -132,6 +132,15 @@ void StructureModel::rebuild()
     endResetModel();
 }
 
+void StructureModel::clear()
+{
+    beginResetModel();
+    filled_ = false;
+    numbered_parents_.clear();
+    parent_numbers_.clear();
+    endResetModel();
+}
+
 std::optional<quintptr> StructureModel::id_for_children_of(const PathCode& parent) const
 {
     const quintptr child_level = static_cast<quintptr>(parent.level) + 1;

@@ -31,6 +31,8 @@ public:
     // Forgets every row and derives them anew from the data. Until it is first called the
     // model has no rows.
     void rebuild();
+    // Forgets every row and shows none, as before the first rebuild.
+    void clear();
 
     // The row of the record at `code`; invalid when the data has no such position.
     QModelIndex index_of(const PathCode& code) const;

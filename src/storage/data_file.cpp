@@ -3,6 +3,7 @@
 #include "absolute_path.h"
 #include "byte_count_text.h"
 #include "file_backup.h"
+#include "file_name.h"
 #include "json_reader.h"
 #include "read_file_bytes.h"
 #include "save_copy.h"
@@ -129,7 +130,8 @@ Loaded load_bytes(const std::string& path)
     const void* first = text.empty() ? nullptr : std::memchr(text.data(), '[', text.size());
     const void* last = text.empty() ? nullptr : ::memrchr(text.data(), ']', text.size());
     if (!first || !last) {
-        out.result.error = error_box("Fout", "Geen geldige data-array [...] gevonden in data.js");
+        out.result.error =
+            error_box("Fout", "Geen geldige data-array [...] gevonden in " + file_name_of(path));
         return out;
     }
     const std::size_t begin = static_cast<const char*>(first) - text.data();
@@ -141,9 +143,9 @@ Loaded load_bytes(const std::string& path)
     // A "]" before the first "[" leaves an empty array text, which the parser rejects.
     std::string_view array(doc.source().data() + begin, end > begin ? end - begin : 0);
     if (auto fault = json::parse(doc, array)) {
-        out.result.error = error_box("Fout in data.js",
-                                     "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "
-                                         + fault->description);
+        const std::string name = file_name_of(path);
+        out.result.error = error_box("Fout in " + name, "Kan " + name + " niet inlezen vanwege een "
+                                     "opmaakfout.\n\nDetails: " + fault->description);
         return out;
     }
     out.result.data = Dashboard(std::move(doc));

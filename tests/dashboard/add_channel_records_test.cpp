@@ -93,6 +93,28 @@ TEST(AddChannelRecords, FindsOrCreatesEachLevelAndUndoes)
     }
 }
 
+// The message names the file that holds the data: data.js unless the editor names another.
+TEST(AddChannelRecords, MessageNamesTheDataFile)
+{
+    const struct {
+        const char* file_name; // nullptr: not set
+        std::string_view text;
+    } cases[] = {
+        {nullptr, "Het kanaal is niet toegevoegd: bij de groep 'Media' is \"categories\" in data.js "
+                  "geen lijst."},
+        {"muziek.js", "Het kanaal is niet toegevoegd: bij de groep 'Media' is \"categories\" in "
+                      "muziek.js geen lijst."},
+    };
+    for (const auto& c : cases) {
+        Dashboard data = dashboard_from(R"([{"group": "Media", "categories": "Muziek"}])");
+        if (c.file_name)
+            data.set_file_name(c.file_name);
+        AddOutcome outcome = add_channel_records(data, kChannel);
+        ASSERT_TRUE(outcome.problem);
+        EXPECT_EQ(outcome.problem->text, c.text);
+    }
+}
+
 TEST(AddChannelRecords, ListThatIsNotAListIsReportedAndNothingChanges)
 {
     struct Case {

@@ -151,5 +151,25 @@ TEST(SortDashboard, RecordWithoutATextNameStopsTheSortBeforeAnyChange)
     }
 }
 
+// The message names the file that holds the data: data.js unless the editor names another.
+TEST(SortDashboard, MessageNamesTheDataFile)
+{
+    const struct {
+        const char* file_name; // nullptr: not set
+        std::string_view text;
+    } cases[] = {
+        {nullptr, "Er is niets gesorteerd. In data.js is groep nr. 2 geen object."},
+        {"muziek.js", "Er is niets gesorteerd. In muziek.js is groep nr. 2 geen object."},
+    };
+    for (const auto& c : cases) {
+        Dashboard data = dashboard_from(R"([{"group": "b"}, 3])");
+        if (c.file_name)
+            data.set_file_name(c.file_name);
+        SortOutcome outcome = sort_dashboard(data);
+        ASSERT_TRUE(outcome.problem);
+        EXPECT_EQ(outcome.problem->text, c.text);
+    }
+}
+
 } // namespace
 } // namespace orbelin

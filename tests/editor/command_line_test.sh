@@ -34,18 +34,31 @@ for help in --help -h; do
     [ ! -s "$err" ] || fail "$help: wrote to standard error"
 done
 
+# The version, then the licence.
 for v in --version -v; do
     run "$v"
     [ "$status" -eq 0 ] || fail "$v: status $status"
-    [ "$(cat "$out")" = "orbelin $version" ] || fail "$v: wrong version"
+    [ "$(head -n1 "$out")" = "orbelin $version" ] || fail "$v: wrong version"
+    [ "$(sed -n 2p "$out")" = "Copyright (c) 2026 The Orbelin developers" ] || fail "$v: no copyright"
+    [ "$(sed -n 3p "$out")" = "Vrije software onder de MIT-licentie." ] || fail "$v: no licence"
     [ ! -s "$err" ] || fail "$v: wrote to standard error"
 done
 
-for wrong in "--onbekend" "-x" "een twee" "''"; do
+# Each wrong call, and what its first line says after "orbelin: ": an unknown option as typed.
+while IFS='|' read -r wrong says; do
     eval "run $wrong"
     [ "$status" -eq 2 ] || fail "$wrong: status $status"
     [ ! -s "$out" ] || fail "$wrong: wrote to standard output"
+    [ "$(head -n1 "$err")" = "orbelin: $says" ] || fail "$wrong: first line is not 'orbelin: $says'"
     grep -q '^Gebruik: orbelin \[BESTAND\]$' "$err" || fail "$wrong: no short usage"
     [ "$(wc -l <"$err")" -le 3 ] || fail "$wrong: usage not short"
-done
+done <<'EOF'
+--bogus|Onbekende optie: '--bogus'.
+--bogus=1 muziek.js|Onbekende optie: '--bogus'.
+-x|Onbekende optie: '-x'.
+-hx|Onbekende optie: '-hx'.
+--onbekend -y|Onbekende opties: '--onbekend', '-y'.
+een twee|te veel argumenten; Orbelin opent één BESTAND.
+''|BESTAND is leeg.
+EOF
 echo "command line test passed"

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace orbelin::ui {
@@ -394,9 +395,10 @@ TEST_F(MainWindow, WorksOnTheFileItIsGiven)
     }
 }
 
-// The boxes keep their fixed words ("Fout in data.js") and name the given path where they name
-// the file; the backup of a file that could not be used lies beside it; a folder that does not
-// exist fails the first save with the usual box, and the form keeps what was typed.
+// The boxes name the file by its name in their fixed words ("Fout in lijst.js") and by the
+// given path where they say where it is; the backup of a file that could not be used lies
+// beside it; a folder that does not exist fails the first save with the usual box, and the
+// form keeps what was typed.
 TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
 {
     std::filesystem::create_directory(dir.path("elders"));
@@ -407,8 +409,8 @@ TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
         QWidget window;
         DashboardGUI editor(&window, file);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
-        EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan data.js niet inlezen vanwege een opmaakfout."));
+        EXPECT_EQ(boxes.boxes[0].title, "Fout in lijst.js");
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan lijst.js niet inlezen vanwege een opmaakfout."));
 
         add_channel_through_form(editor, "G");
         ASSERT_EQ(boxes.boxes.size(), 3u);
@@ -435,6 +437,63 @@ TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
     EXPECT_EQ(editor.name_entry->text(), "N");
     EXPECT_FALSE(dir.exists("geen-map"));
     EXPECT_FALSE(dir.exists("data.js"));
+}
+
+// The window's title names a file named on the command line, and every message that names the
+// data file names it by its file name; started without a file, the title is "Orbelin" and the
+// texts are those of data.js, word for word.
+TEST_F(MainWindow, TitleAndMessagesNameTheFileBeingEdited)
+{
+    std::filesystem::create_directory(dir.path("elders"));
+    const struct {
+        std::optional<std::string> named; // as given on the command line
+        std::string file;                 // within the folder
+        QString title;
+        QString name;                     // as the messages give it
+    } cases[] = {
+        {std::nullopt, "data.js", "Orbelin", "data.js"},
+        {"./data.js", "data.js", "data.js — Orbelin", "data.js"},
+        {"muziek.js", "muziek.js", "muziek.js — Orbelin", "muziek.js"},
+        {dir.path("elders/kapot.js"), "elders/kapot.js", "kapot.js — Orbelin", "kapot.js"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The second group is not a record: it can be neither edited nor sorted.
+        dir.write(c.file, "const dashboardData = [{\"group\": \"b\"}, 3];\n");
+        boxes.boxes.clear();
+        {
+            QWidget window;
+            DashboardGUI editor(&window, c.named);
+            EXPECT_EQ(window.windowTitle(), c.title);
+            window.show();
+            add_channel_through_form(editor, "G");
+            editor.notebook->setCurrentIndex(1);
+            test::click_row(editor.tree, "g_1");
+            editor.edit_selected_item();
+            boxes.answers.push_back(true);
+            editor.sort_alphabetically();
+        }
+        QStringList texts;
+        for (const ShownBox& box : boxes.boxes)
+            texts << box.text;
+        EXPECT_EQ(texts, (QStringList{
+                             "Kanaal 'N' is succesvol toegevoegd aan " + c.name + "!",
+                             "Dit onderdeel is geen geldig item in " + c.name
+                                 + " en kan niet worden bewerkt.",
+                             "Wil je ALLE categorieën en kanalen alfabetisch sorteren?",
+                             "Er is niets gesorteerd. In " + c.name + " is groep nr. 2 geen object.",
+                         }));
+
+        dir.write(c.file, "const dashboardData = [{\"group\": 'b'}];\n");
+        boxes.boxes.clear();
+        QWidget window;
+        DashboardGUI editor(&window, c.named);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, "Fout in " + c.name);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan " + c.name
+                                                   + " niet inlezen vanwege een opmaakfout.\n\n"))
+            << boxes.boxes[0].text.toStdString();
+    }
 }
 
 // What a real message box showed.

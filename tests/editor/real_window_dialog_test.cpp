@@ -1,13 +1,17 @@
 // The editor in a real X server: the edit dialog is bound to the main window as a transient
-// window (read back with xprop, as a window manager reads it). Screenshots of both pages and
-// both forms of the dialog are kept in $ORBELIN_SCREENSHOTS when it is set.
+// window (read back with xprop, as a window manager reads it), and a box at start-up stands
+// where the main window will. Screenshots of both pages and both forms of the dialog are kept
+// in $ORBELIN_SCREENSHOTS when it is set.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +91,39 @@ TEST_F(RealWindow, EditDialogIsTransientForTheMainWindow)
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A box at start-up comes before the window manager has placed the main window: the window is
+// put in the middle of the screen first, and the box stands over it there, not over the
+// screen's top left corner. Without a window manager the X server keeps the places Qt asks for.
+TEST(RealStartUp, ErrorBoxStandsOverTheMiddleOfTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    test::WorkDir dir;
+    dir.write("data.js", "const dashboardData = [{\"group\": 'A'}];\n");
+    QRect box_place, window_place;
+    QString title;
+    // Runs in the box's own event loop, once it is shown.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        title = box->windowTitle();
+        box_place = box->frameGeometry();
+        window_place = box->parentWidget()->window()->frameGeometry();
+        box->buttons().first()->click();
+    });
+    QWidget root;
+    DashboardGUI gui(&root);
+    EXPECT_EQ(title, "Fout in data.js");
+    const QPoint middle = root.screen()->availableGeometry().center();
+    EXPECT_LE((window_place.center() - middle).manhattanLength(), 2)
+        << window_place.x() << "," << window_place.y();
+    // Qt centres the box for the size it has before its text is laid out, so the centre of the
+    // box as shown may lie some tens of pixels off; the far left would be hundreds.
+    EXPECT_TRUE(window_place.contains(box_place));
+    EXPECT_LE(std::abs(box_place.center().x() - middle.x()), 64) << box_place.x();
+    EXPECT_LE(std::abs(box_place.center().y() - middle.y()), 64) << box_place.y();
 }
 
 } // namespace

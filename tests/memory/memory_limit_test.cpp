@@ -152,6 +152,7 @@ TEST_F(MemoryLimit, OperationThatRunsOutOfMemoryChangesNothing)
         R"([{"group": "G", "categories": [{"name": "C", "subcategories": [{"name": "S", "channels": [)"
         R"({"name": "K", "desc": "d", "url": "u"}]}]}]}])";
     Dashboard data = dashboard_from(before_text);
+    data.set_file_name("muziek.js"); // the box names the file being edited
     const std::string before = written(data);
     const std::string big(64 * kMiB, 'x');
     json::ObjectBody& channel = *(*child_list(
@@ -162,7 +163,10 @@ TEST_F(MemoryLimit, OperationThatRunsOutOfMemoryChangesNothing)
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->kind, Message::Kind::Error);
         EXPECT_EQ(problem->title, "Onvoldoende geheugen");
-        EXPECT_NE(problem->text.find("niet genoeg geheugen"), std::string::npos) << problem->text;
+        EXPECT_NE(problem->text.find("niet genoeg geheugen vrij. De gegevens en muziek.js zijn niet "
+                                     "gewijzigd."),
+                  std::string::npos)
+            << problem->text;
         EXPECT_EQ(written(data), before);
     };
     {

@@ -119,16 +119,20 @@ TEST_F(OrbelinData, CheckCountsInTheSingularForOne)
 
 TEST_F(OrbelinData, CheckReportsTheBoxOnStandardError)
 {
+    // The box names the file by its file name, whatever its folder.
     struct Case {
+        std::string file;
         std::string content;
         std::string first_lines;
     } cases[] = {
-        {"const dashboardData = ;", "Fout\nGeen geldige data-array [...] gevonden in data.js\n"},
-        {"[1,]", "Fout in data.js\nKan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
+        {"data.js", "const dashboardData = ;", "Fout\nGeen geldige data-array [...] gevonden in data.js\n"},
+        {"data.js", "[1,]", "Fout in data.js\nKan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
+        {"kapot.js", "const dashboardData = ;", "Fout\nGeen geldige data-array [...] gevonden in kapot.js\n"},
+        {"kapot.js", "[1,]", "Fout in kapot.js\nKan kapot.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
     };
     for (const Case& c : cases) {
-        put(at("data.js"), c.content);
-        Outcome r = run({"check", at("data.js")});
+        put(at(c.file), c.content);
+        Outcome r = run({"check", at(c.file)});
         EXPECT_EQ(r.exit_code, 1) << c.content;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(0, c.first_lines.size()), c.first_lines) << r.err;
@@ -286,15 +290,22 @@ TEST_F(OrbelinData, TooDeepAndRunawayFilesAreReportedAsFaults)
 
 TEST_F(OrbelinData, HelpAndWrongCalls)
 {
-    Outcome help = run({"--help"});
-    EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("orbelin-data check"), std::string::npos);
-    EXPECT_EQ(help.err, "");
-
-    Outcome version = run({"--version"});
-    EXPECT_EQ(version.exit_code, 0);
-    EXPECT_EQ(version.out, "orbelin-data " ORBELIN_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    // The same options as the editor's, anywhere on the line.
+    for (const char* option : {"--help", "-h"}) {
+        Outcome help = run({"check", option});
+        EXPECT_EQ(help.exit_code, 0) << option;
+        EXPECT_NE(help.out.find("orbelin-data check"), std::string::npos) << option;
+        EXPECT_EQ(help.err, "") << option;
+    }
+    for (const char* option : {"--version", "-v"}) {
+        Outcome version = run({option});
+        EXPECT_EQ(version.exit_code, 0) << option;
+        EXPECT_EQ(version.out, "orbelin-data " ORBELIN_VERSION "\n"
+                               "Copyright (c) 2026 The Orbelin developers\n"
+                               "Vrije software onder de MIT-licentie.\n")
+            << option;
+        EXPECT_EQ(version.err, "") << option;
+    }
 
     const std::vector<std::vector<std::string>> wrong = {
         {}, {"check"}, {"check", "a", "b"}, {"format"}, {"format", "a", "b", "c"}, {"controleer", "a"},
