@@ -16,24 +16,21 @@ QString short_usage(const QString& problem)
                             "Typ 'orbelin --help' voor meer uitleg.\n");
 }
 
-// The unknown options as the user typed them ("--bogus", "-x"): Qt names them without their
-// dashes. Short options may be run together ("-hv"), as Qt reads them.
-QStringList unknown_options_as_typed(const QStringList& arguments)
+// The arguments that hold an unknown option, as the user typed them ("--bogus", "-x"; a value
+// after "=" left out): Qt's own message names only the option, without its dashes. Each
+// argument is read alone by a parser that knows the same options.
+QStringList unknown_options_as_typed(const QStringList& arguments,
+                                     const QList<QCommandLineOption>& options)
 {
     QStringList unknown;
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QLatin1String("--"))
             break; // what follows is BESTAND, whatever it looks like
-        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
-            continue;
-        const QString option = argument.section(QLatin1Char('='), 0, 0);
-        const bool known =
-            option == QLatin1String("--help") || option == QLatin1String("--version")
-            || (!option.startsWith(QLatin1String("--"))
-                && option.mid(1).count(QLatin1Char('h')) + option.mid(1).count(QLatin1Char('v'))
-                       == option.size() - 1);
-        if (!known)
-            unknown << QLatin1Char('\'') + option + QLatin1Char('\'');
+        QCommandLineParser alone;
+        alone.addOptions(options);
+        if (!alone.parse({arguments.first(), argument}) && !alone.unknownOptionNames().isEmpty())
+            unknown << QLatin1Char('\'') + argument.section(QLatin1Char('='), 0, 0)
+                           + QLatin1Char('\'');
     }
     return unknown;
 }
@@ -51,8 +48,7 @@ CommandLine read_command_line(const QStringList& arguments)
                                   QStringLiteral("Toont deze uitleg en stopt."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Toont het versienummer en stopt."));
-    parser.addOption(help);
-    parser.addOption(version);
+    parser.addOptions({help, version});
     parser.addPositionalArgument(
         QStringLiteral("BESTAND"),
         QStringLiteral("Het gegevensbestand om te bewerken; zonder BESTAND is dat data.js in "
@@ -63,7 +59,7 @@ CommandLine read_command_line(const QStringList& arguments)
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::WrongCall;
-        const QStringList unknown = unknown_options_as_typed(arguments);
+        const QStringList unknown = unknown_options_as_typed(arguments, {help, version});
         line.text = short_usage(parser.unknownOptionNames().isEmpty() || unknown.isEmpty()
                                     ? parser.errorText()
                                 : unknown.size() == 1

@@ -25,17 +25,16 @@ QString window_title(const std::optional<std::string>& named_file)
     return QString::fromStdString(file_name_of(*named_file)) + QStringLiteral(" — Orbelin");
 }
 
-// A box at start-up comes before the window manager has placed the main window, and Qt would
-// centre the box over the window's unplaced position, the screen's top left corner. The
-// window is first put in the middle of its screen, where the box then stands over it.
-void show_in_middle_of_screen(QWidget* window)
+// A box at start-up (a file that cannot be read, a view that does not fit in memory) comes
+// before the window manager has placed the main window, and Qt centres the box over the
+// window's unplaced position: the screen's top left corner. The window is therefore placed in
+// the middle of its screen from the start, where the box then stands over it; a window larger
+// than the screen keeps its top left corner on it.
+void place_in_middle_of_screen(QWidget* window)
 {
-    if (window->isVisible())
-        return;
-    QRect placed(QPoint(), window->size());
-    placed.moveCenter(window->screen()->availableGeometry().center());
-    window->move(placed.topLeft());
-    window->show();
+    const QRect area = window->screen()->availableGeometry();
+    window->move(area.x() + std::max(0, (area.width() - window->width()) / 2),
+                 area.y() + std::max(0, (area.height() - window->height()) / 2));
 }
 
 QWidget* make_page(QTabWidget* notebook)
@@ -52,6 +51,7 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
 {
     root->setWindowTitle(window_title(named_file));
     root->setFixedSize(680, 700); // a fixed size also switches resizing off
+    place_in_middle_of_screen(root);
 
     // The Fusion style was selected before any widget existed (prepare_application).
     style = QApplication::style();
@@ -105,7 +105,7 @@ Dashboard DashboardGUI::load_data()
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {
-            show_in_middle_of_screen(root);
+            root->show();
             show_data_message(root, *box);
         }
     }
