@@ -109,8 +109,12 @@ editor_pid=$!
 # leader window is named "orbelin".
 find_window() { window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$window" ]; }
 # An editor that could not start (no display, say) is reported at once.
-editor_window() { ! editor_ended || fail "the editor ended before its window appeared"; find_window Orbelin; }
-wait_for 150 editor_window || fail "no window named Orbelin appeared"
+# The window is titled after the file named on the command line.
+editor_window() {
+    ! editor_ended || fail "the editor ended before its window appeared"
+    find_window 'lijst\.js — Orbelin'
+}
+wait_for 150 editor_window || fail "no window named 'lijst.js — Orbelin' appeared"
 main_window=$window
 sleep 1
 # Read whole first: grep -q stops at the first match, and under pipefail the pictures of the
