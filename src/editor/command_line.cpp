@@ -46,8 +46,9 @@ CommandLine read_command_line(const QStringList& arguments)
     // which the QCoreApplication that reads this line does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Toont deze uitleg en stopt."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Toont het versienummer en stopt."));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Toont het versienummer en de licentie en stopt."));
     parser.addOptions({help, version});
     parser.addPositionalArgument(
         QStringLiteral("BESTAND"),
