@@ -58,7 +58,9 @@ PickerComboBox* add_picker(QGridLayout* grid, QWidget* page, const QString& labe
     QLabel* label = add_label(grid, page, label_text, row);
     auto* picker = new PickerComboBox(page);
     set_width_in_chars(picker, 32);
-    show_beginning_when_left(picker->lineEdit());
+    // A long name chosen from the list shows its first words, not its last.
+    QObject::connect(picker, &QComboBox::activated, picker,
+                     [picker] { picker->lineEdit()->setCursorPosition(0); });
     place(grid, picker, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, picker);
     return picker;
@@ -70,7 +72,6 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
     auto* entry = new QLineEdit(page);
     lift_length_limit(entry);
     set_width_in_chars(entry, 35);
-    show_beginning_when_left(entry);
     place(grid, entry, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, entry);
     return entry;

@@ -79,7 +79,6 @@ public:
         auto* entry = new QLineEdit(window_);
         entry->setObjectName(QString::fromLatin1(name));
         lift_length_limit(entry);
-        show_beginning_when_left(entry);
         EntryField field(entry, value);
         set_width_in_chars(entry, 45);
         // Screen readers find an entry by the label above it.

@@ -3,7 +3,6 @@
 #include "picker_combo.h"
 #include "text_trim.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -25,30 +24,6 @@ int line_edit_margins(const QLineEdit* edit)
     return 2 * qt_horizontal_margin + text.left() + text.right() + contents.left()
         + contents.right();
 }
-
-class BeginningShower : public QObject {
-public:
-    explicit BeginningShower(QLineEdit* entry) : QObject(entry), entry_(entry)
-    {
-        entry->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == entry_ && event->type() == QEvent::FocusOut) {
-            // Not while a list or another window has the focus only for a while: the user
-            // comes back to the place where they were typing.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                entry_->setCursorPosition(0);
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* entry_;
-};
 
 } // namespace
 
@@ -85,11 +60,6 @@ void set_width_in_chars(PickerComboBox* picker, int chars)
 void lift_length_limit(QLineEdit* entry)
 {
     entry->setMaxLength(std::numeric_limits<int>::max());
-}
-
-void show_beginning_when_left(QLineEdit* entry)
-{
-    new BeginningShower(entry);
 }
 
 std::string trimmed(const QString& text)

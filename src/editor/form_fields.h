@@ -25,11 +25,6 @@ void set_width_in_chars(PickerComboBox* picker, int chars);
 // Takes away QLineEdit's default limit of 32,767 characters: no entry cuts a text.
 void lift_length_limit(QLineEdit* entry);
 
-// Once the keyboard focus has moved on to another control, the entry shows the beginning of
-// its text: a text longer than the entry would otherwise stay scrolled to its end, hiding its
-// first words.
-void show_beginning_when_left(QLineEdit* entry);
-
 // Typed text as the data functions take it: UTF-8, white space cut from both ends.
 std::string trimmed(const QString& text);
 

@@ -6,7 +6,9 @@
 // $ORBELIN_SCREENSHOTS when it is set.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
+#include "picker_combo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -314,8 +316,8 @@ TEST_F(RealWindow, EnterOnTheDeletionQuestionKeepsTheRecord)
     EXPECT_EQ(dir.read("data.js"), kFixture) << "nothing written";
 }
 
-// An entry holding more text than it can show shows the text's first words: in the edit dialog
-// as it opens, on the add page once the user moves on to the next control.
+// An entry holding more text than it can show shows the text's first words when the program
+// fills it: a name chosen from a picker's list, an entry of the edit dialog as it opens.
 TEST_F(RealWindow, LongTextsShowTheirBeginning)
 {
     start(kFixture);
@@ -323,12 +325,15 @@ TEST_F(RealWindow, LongTextsShowTheirBeginning)
         "Begin van een lange omschrijving over film, fotografie, muziek, het weer en boek "
         "België nieuws tot het eind");
 
-    gui->desc_entry->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(gui->desc_entry, QString(long_text).replace("ë", "e")); // keys of ASCII
-    ASSERT_EQ(gui->desc_entry->cursorPosition(), long_text.size()) << "while typing: the end";
-    QTest::keyClick(gui->desc_entry, Qt::Key_Tab);
-    EXPECT_TRUE(gui->url_entry->hasFocus());
-    EXPECT_EQ(gui->desc_entry->cursorPosition(), 0);
+    const std::string long_name = long_text.toStdString();
+    gui->group_cb->set_list({long_name});
+    gui->group_cb->showPopup();
+    QAbstractItemView* list = gui->group_cb->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(gui->group_cb->text(), long_text);
+    EXPECT_EQ(gui->group_cb->lineEdit()->cursorPosition(), 0);
 
     open_structure_page();
     test::click_row(gui->tree, "ch_0_0_0_2");

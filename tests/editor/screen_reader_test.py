@@ -73,9 +73,9 @@ def walk(node):
             yield from walk(child)
 
 
-def find_app(name, seconds):
+def find_app(name, seconds, editor):
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and editor.poll() is None:
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
@@ -129,9 +129,10 @@ def main():
                ASAN_OPTIONS="detect_leaks=0")
     editor = subprocess.Popen([orbelin], cwd=folder, env=env)
     try:
-        app = find_app("orbelin", 30)
+        app = find_app("orbelin", 30, editor)
         if app is None:
-            fail("the editor did not appear on the accessibility bus")
+            fail(f"the editor did not appear on the accessibility bus (exit status "
+                 f"{editor.poll()})")
         window = subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orbelin$"],
             capture_output=True, text=True, timeout=30).stdout.split()[0]
