@@ -23,6 +23,8 @@ STEPS = [
     (["Tab"], ("focused", "combo box", "1. Hoofdgroep (bijv. Beeld, Muziek):")),
     (["shift+Tab"], ("focused", "page tab list", None)),
     (["ctrl+Tab"], ("focused", "page tab", "Beheren & Rangschikken")),
+    (["ctrl+shift+Tab"], ("focused", "page tab", "Kanaal Toevoegen")),
+    (["ctrl+Tab"], ("focused", "page tab", "Beheren & Rangschikken")),
     (["Tab"], ("focused", "tree", "Structuur van je Dashboard")),
     (["Down"], ("selected", None, "📂 [Muziek]")),  # the first row is current on arrival
     (["Up"], ("selected", None, "📂 [Beeld]")),
