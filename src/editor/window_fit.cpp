@@ -25,6 +25,12 @@ QSize needed_size(QWidget* window)
     return window->minimumSizeHint().boundedTo(room_on_screen(window));
 }
 
+// `designed`, grown to what the content needs, within the screen's free area.
+QSize fitted_size(QWidget* window, QSize designed)
+{
+    return designed.expandedTo(needed_size(window)).boundedTo(room_on_screen(window));
+}
+
 void apply(QWidget* window, QSize designed, Resizing resizing, bool first)
 {
     const QSize size = fitted_size(window, designed);
@@ -39,11 +45,11 @@ void apply(QWidget* window, QSize designed, Resizing resizing, bool first)
     if (first)
         window->resize(size);
     else if (window->size() != window->size().expandedTo(needed))
-        window->resize(window->size().expandedTo(needed).boundedTo(room_on_screen(window)));
+        window->resize(window->size().expandedTo(needed));
 }
 
-// Sizes the window again when its layout asks for other room, and when it is shown (the
-// window manager's frame is known only then).
+// Sizes the window again when its layout asks for other room (a font that changed, a screen of
+// another density) and when it is shown again.
 class Refitter : public QObject {
 public:
     Refitter(QWidget* window, QSize designed, Resizing resizing)
@@ -68,11 +74,6 @@ private:
 };
 
 } // namespace
-
-QSize fitted_size(QWidget* window, QSize designed)
-{
-    return designed.expandedTo(needed_size(window)).boundedTo(room_on_screen(window));
-}
 
 void fit_to_content(QWidget* window, QSize designed, Resizing resizing)
 {

@@ -19,8 +19,4 @@ enum class Resizing {
 // other room (a font or a screen that changes later).
 void fit_to_content(QWidget* window, QSize designed, Resizing resizing);
 
-// The size `fit_to_content` gives: `designed`, grown to what the content needs, within the
-// screen's free area.
-QSize fitted_size(QWidget* window, QSize designed);
-
 } // namespace orbelin::ui

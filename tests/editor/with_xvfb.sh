@@ -13,5 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb "$work" -dpi 96 ${XVFB_SCREEN:+-screen 0 "${XVFB_SCREEN}x24"} || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+# A second -screen 0 replaces the default size.
+start_xvfb "$work" -dpi 96 ${XVFB_SCREEN:+-screen 0 "${XVFB_SCREEN}x24"} \
+    || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 "$@"
