@@ -88,7 +88,7 @@ QStringList cut_widgets(const QWidget* window)
     return cut;
 }
 
-// A window's size: fixed, at least `designed`, but never beyond the screen's free area; with
+// A window's size: at least `designed`, but never beyond the screen's free area; with
 // the default font exactly `designed`.
 void expect_fitted(const QWidget* window, QSize designed)
 {
