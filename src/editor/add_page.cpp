@@ -59,6 +59,9 @@ PickerComboBox* add_picker(QGridLayout* grid, QWidget* page, const QString& labe
     QLabel* label = add_label(grid, page, label_text, row);
     auto* picker = new PickerComboBox(page);
     set_width_in_chars(picker, 32);
+    // A long name chosen from the list shows its first words, not its last.
+    QObject::connect(picker, &QComboBox::activated, picker,
+                     [picker] { picker->lineEdit()->setCursorPosition(0); });
     place(grid, picker, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, picker);
     return picker;

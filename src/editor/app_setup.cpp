@@ -3,6 +3,7 @@
 #include "emoji_text_style.h"
 #include "fonts.h"
 #include "orbelin_version.h"
+#include "window_roles.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,6 +29,7 @@ void prepare_application(QApplication& app)
 {
     prepare_core_application(app);
     QApplication::setStyle(new EmojiTextStyle);
+    install_window_roles();
 
     // The desktop shell matches the window to the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORBELIN_APP_ID));

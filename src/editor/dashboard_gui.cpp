@@ -3,8 +3,11 @@
 #include "data_message_box.h"
 #include "file_name.h"
 #include "fonts.h"
+#include "spoken_name.h"
+#include "window_fit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTabBar>
@@ -44,6 +47,33 @@ QWidget* make_page(QTabWidget* notebook)
     return page;
 }
 
+// A screen reader names a tab by its words alone ("&&" shows one "&").
+void name_tab(QTabWidget* notebook, int index)
+{
+    QString text = notebook->tabText(index);
+    notebook->tabBar()->setAccessibleTabName(
+        index, spoken_name(text.replace(QStringLiteral("&&"), QStringLiteral("&"))));
+}
+
+// Fusion draws the keyboard's focus only in a window marked as having had the focus moved by
+// the keyboard, and Qt takes that mark away each time it shows a window: set again at every
+// show, it makes the tabs show from the start that they have the keyboard.
+class FocusShownFromTheStart : public QObject {
+public:
+    explicit FocusShownFromTheStart(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
 } // namespace
 
 DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> named_file)
@@ -78,23 +108,34 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
 
     notebook = new QTabWidget(root);
     notebook->tabBar()->setFont(with_emoji(notebook->tabBar()->font()));
+    // Tabs are never shortened or scrolled: the window grows to show them whole.
+    notebook->tabBar()->setUsesScrollButtons(false);
+    notebook->tabBar()->setElideMode(Qt::ElideNone);
     auto* notebook_padding = new QVBoxLayout;
     notebook_padding->setContentsMargins(10, 10, 10, 10);
     notebook_padding->addWidget(notebook);
     layout->addLayout(notebook_padding, 1);
 
     tab_add = make_page(notebook);
-    notebook->addTab(tab_add, QStringLiteral(" ➕ Kanaal Toevoegen "));
+    name_tab(notebook, notebook->addTab(tab_add, QStringLiteral(" ➕ Kanaal Toevoegen ")));
     create_add_widgets();
 
     tab_manage = make_page(notebook);
     // "&" marks a mnemonic in a tab's text; doubled, it shows as written.
-    notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken "));
+    name_tab(notebook,
+             notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken ")));
     create_manage_widgets();
 
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
     update_group_dropdown();
+
+    // The keyboard starts on the tabs.
+    notebook->tabBar()->setFocus();
+    new FocusShownFromTheStart(root);
+    fit_to_content(root, QSize(680, 700), Resizing::Fixed);
+    // Grown for a larger font or scale, it is placed in the middle again.
+    place_in_middle_of_screen(root);
 }
 
 DashboardGUI::~DashboardGUI() = default;

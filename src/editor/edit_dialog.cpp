@@ -11,6 +11,7 @@
 #include "plain_button.h"
 #include "shown_text.h"
 #include "structure_model.h"
+#include "window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@ public:
         : entry_(entry), shown_(shown), shown_text_(display_text(shown.text))
     {
         entry_->setText(shown_text_);
+        entry_->setCursorPosition(0); // a long text shows its first words, not its last
     }
 
     // What the save stores: see text_to_store. Valid until the next call.
@@ -189,6 +191,7 @@ void DashboardGUI::edit_selected_item()
                          save_edit_simple);
     }
 
+    fit_to_content(edit_win, QSize(450, 300), Resizing::Free);
     edit_win->show();
     // The window keeps the focus itself; Qt would otherwise focus the first entry.
     edit_win->setFocus();

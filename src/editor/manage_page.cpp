@@ -94,6 +94,8 @@ void DashboardGUI::create_manage_widgets()
     tree = new QTreeView(tree_frame);
     tree_model_.reset(new StructureModel(data));
     tree->setModel(tree_model_.get());
+    // A screen reader names the tree by its heading.
+    tree->setAccessibleName(tree_model_->headerData(0, Qt::Horizontal).toString());
     tree->setItemDelegate(new EmojiRowDelegate(tree));
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -238,9 +240,11 @@ void DashboardGUI::delete_selected_item()
     const QString row_text = row.data(Qt::DisplayRole).toString();
     std::optional<PathCode> code = path_code_of(row);
 
+    // There is no undo: a stray Enter must not delete a whole group.
     if (!ask_yes_no(root, QStringLiteral("Verwijderen bevestigen"),
                     QStringLiteral("Weet je zeker dat je '") + row_text
-                        + QStringLiteral("' wilt verwijderen?")))
+                        + QStringLiteral("' wilt verwijderen?"),
+                    EnterAnswers::No))
         return;
 
     DeleteOutcome deleted = code ? delete_record(data, *code) : DeleteOutcome{};

@@ -1,6 +1,7 @@
 #include "message_boxes.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 namespace orbelin::ui {
 
@@ -12,25 +13,50 @@ BoxHandler& handler()
     return instance;
 }
 
-bool show(BoxKind kind, QWidget* parent, const QString& title, const QString& text)
+// A box sizes itself to its text when it shows, as large as a large font needs; this one then
+// keeps within the screen's free area.
+class ScreenBoundBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen* shown_on = screen()) {
+            const QSize bounded = size().boundedTo(shown_on->availableGeometry().size());
+            if (bounded != size())
+                setFixedSize(bounded);
+        }
+    }
+};
+
+QMessageBox::Icon icon_of(BoxKind kind)
+{
+    switch (kind) {
+    case BoxKind::Error:
+        return QMessageBox::Critical;
+    case BoxKind::Warning:
+        return QMessageBox::Warning;
+    case BoxKind::Information:
+        return QMessageBox::Information;
+    case BoxKind::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool show(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
+          EnterAnswers enter = EnterAnswers::Yes)
 {
     if (handler())
         return handler()(ShownBox{kind, title, text, parent});
-    switch (kind) {
-    case BoxKind::Error:
-        QMessageBox::critical(parent, title, text);
-        return false;
-    case BoxKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        return false;
-    case BoxKind::Information:
-        QMessageBox::information(parent, title, text);
-        return false;
-    case BoxKind::Question:
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    }
-    return false;
+    const bool question = kind == BoxKind::Question;
+    ScreenBoundBox box(icon_of(kind), title, text,
+                       question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    if (question)
+        box.setDefaultButton(enter == EnterAnswers::No ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -50,9 +76,9 @@ void show_information(QWidget* parent, const QString& title, const QString& text
     show(BoxKind::Information, parent, title, text);
 }
 
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& text)
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, EnterAnswers enter)
 {
-    return show(BoxKind::Question, parent, title, text);
+    return show(BoxKind::Question, parent, title, text, enter);
 }
 
 void set_box_handler(BoxHandler h)

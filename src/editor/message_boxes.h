@@ -23,8 +23,11 @@ struct ShownBox {
 void show_error(QWidget* parent, const QString& title, const QString& text);
 void show_warning(QWidget* parent, const QString& title, const QString& text);
 void show_information(QWidget* parent, const QString& title, const QString& text);
+// Which answer Enter gives to a question.
+enum class EnterAnswers { Yes, No };
 // A yes/no question; true only when the answer is yes.
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& text);
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                EnterAnswers enter = EnterAnswers::Yes);
 
 // Tests: while set, boxes are not shown; the handler gets each box in turn and returns the
 // answer (used by questions only). An empty handler restores the real boxes.

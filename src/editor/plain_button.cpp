@@ -1,6 +1,7 @@
 #include "plain_button.h"
 
 #include "form_fields.h"
+#include "spoken_name.h"
 
 #include <QPushButton>
 
@@ -24,13 +25,16 @@ QPushButton* make_plain_button(QWidget* parent, const QString& text, const QFont
                                const PlainButtonLook& look)
 {
     auto* button = new QPushButton(shown_as_written(text), parent);
-    button->setAccessibleName(text);
+    button->setAccessibleName(spoken_name(text));
     button->setFont(font);
     // Exact colours need a style sheet, which drops the style's bevel; an outset border in
-    // shades of the background keeps the button raised, and inset while pressed.
+    // shades of the background keeps the button raised, and inset while pressed. With the
+    // keyboard focus the border turns solid in the text colour, which is chosen to stand out
+    // against the background: the style's own focus mark, a faint one-pixel line, is hard to see.
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: %2; border: %3px outset %1;"
                        " padding: %4px %5px; }"
+                       " QPushButton:focus { border: %3px solid %2; }"
                        " QPushButton:pressed { border-style: inset; }")
             .arg(look.background, look.foreground)
             .arg(kBorder)

@@ -81,7 +81,7 @@ protected:
             else if (auto* line = qobject_cast<QLineEdit*>(w))
                 form << w->objectName() + ":" + line->text();
             else
-                form << "button:" + w->accessibleName();
+                form << "button:" + static_cast<QPushButton*>(w)->text();
         }
         return form;
     }

@@ -133,7 +133,7 @@ QString selected_code(const QTreeView* tree)
 QPushButton* find_button(const QWidget* parent, const QString& text)
 {
     for (QPushButton* button : parent->findChildren<QPushButton*>())
-        if (button->accessibleName() == text || button->text() == text)
+        if (button->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == text)
             return button;
     return nullptr;
 }

@@ -4,8 +4,10 @@
 #include "gui_test_support.h"
 #include "message_boxes.h"
 #include "picker_combo.h"
+#include "spoken_name.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
@@ -130,6 +132,49 @@ TEST_F(MainWindow, OpensWithoutDataFile)
     EXPECT_EQ(shown(gui->notebook->tabText(1)), " ⚙️ Beheren & Rangschikken ");
 }
 
+// Speech reads a pictograph by its Unicode name ("wastebasket Verwijderen"): controls are named
+// by their words alone, and the windows have the roles of a frame and a dialog.
+TEST_F(MainWindow, ScreenReadersHearTheWordsAlone)
+{
+    start();
+    QTabBar* tabs = gui->notebook->tabBar();
+    EXPECT_EQ(tabs->accessibleTabName(0), "Kanaal Toevoegen");
+    EXPECT_EQ(tabs->accessibleTabName(1), "Beheren & Rangschikken");
+    QStringList buttons;
+    for (QPushButton* button : root.findChildren<QPushButton*>())
+        buttons << button->accessibleName();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"A-Z Sorteren", "Bewerken", "Kanaal Toevoegen & Opslaan",
+                                    "Omhoog", "Omlaag", "Verwijderen"}));
+    EXPECT_EQ(gui->tree->accessibleName(), "Structuur van je Dashboard");
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&root);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Orbelin");
+}
+
+TEST(SpokenName, DropsLeadingPictographsAndPadding)
+{
+    const struct {
+        const char* label;
+        const char* spoken;
+    } cases[] = {
+        {"➕ Kanaal Toevoegen & Opslaan", "Kanaal Toevoegen & Opslaan"},
+        {" ⚙️ Beheren & Rangschikken ", "Beheren & Rangschikken"},
+        {"🗑️ Verwijderen", "Verwijderen"},
+        {"🔤 A-Z Sorteren", "A-Z Sorteren"},
+        {"👩🏽‍💻 Werk", "Werk"},         // a sequence joined by U+200D, with a skin tone
+        {"Naam:", "Naam:"},             // nothing to drop
+        {"1. Hoofdgroep", "1. Hoofdgroep"}, // a digit is no pictograph
+        {"Kijk 📺 nu", "Kijk 📺 nu"},     // only leading symbols go
+        {" ➕ ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spoken_name(QString::fromUtf8(c.label)), QString::fromUtf8(c.spoken)) << c.label;
+}
+
 // U+2699 U+FE0F: the default text family has a plain gear, which Qt would take.
 TEST_F(MainWindow, GearOfTheStructureTabIsDrawnInColour)
 {
@@ -214,7 +259,7 @@ TEST_F(MainWindow, AddFormLayout)
     EXPECT_LT(grid_right, gui->tab_add->width() - 10 - 1) << "the grid keeps its natural width";
 
     EXPECT_EQ(shown(button->text()), "➕ Kanaal Toevoegen & Opslaan");
-    EXPECT_EQ(button->accessibleName(), "➕ Kanaal Toevoegen & Opslaan");
+    EXPECT_EQ(button->accessibleName(), "Kanaal Toevoegen & Opslaan");
     EXPECT_EQ(button->font().family(), "Helvetica");
     EXPECT_EQ(button->font().pointSize(), 10);
     EXPECT_TRUE(button->font().bold());

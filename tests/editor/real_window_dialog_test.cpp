@@ -1,20 +1,33 @@
 // The editor in a real X server: the edit dialog is bound to the main window as a transient
-// window (read back with xprop, as a window manager reads it), and a box at start-up stands
-// where the main window will. Screenshots of both pages and both forms of the dialog are kept
-// in $ORBELIN_SCREENSHOTS when it is set.
+// window (read back with xprop, as a window manager reads it); a box at start-up stands where
+// the main window will; no window cuts its content, with the default font, a large desktop font
+// or a doubled scale (ORBELIN_TEST_LOOK names the case that CTest set up); focus shows; Enter on
+// the deletion question keeps the record; long texts show their beginning. Screenshots of both
+// pages and both forms of the dialog are kept in $ORBELIN_SCREENSHOTS when it is set.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
+#include "picker_combo.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace orbelin::ui {
 namespace {
@@ -27,11 +40,119 @@ const std::string kFixture = data_file_for(R"([
     {"name": "Camera's", "channels": [
       {"name": "Lichtmeters", "desc": "Alles over licht en belichting",
        "url": "https://www.youtube.com/@lichtmeters-en-belichting"},
-      {"name": "Telelens", "desc": "Verre dingen dichtbij", "url": "https://www.youtube.com/@tele"}]}]},
+      {"name": "Telelens", "desc": "Verre dingen dichtbij", "url": "https://www.youtube.com/@tele"},
+      {"name": "Nieuws", "desc": "Begin van een lange omschrijving over film, fotografie, muziek, het weer en boek België nieuws tot het eind",
+       "url": "https://www.youtube.com/@nieuws"}]}]},
   {"name": "Reacties", "subcategories": [{"name": "Films", "channels": []}]}]},
 {"group": "Muziek", "categories": [{"name": "Zang", "subcategories": [
   {"name": "Vocal Coaches", "channels": [{"name": "🔭 Sterrenkijkers", "desc": "", "url": "u"}]}]}]}
 ])");
+
+// The case CTest set up: "default" (the default font at 96 DPI), "large-font" (a 14 point
+// desktop font) or "double-scale" (QT_SCALE_FACTOR=2 on a screen too small for that).
+std::string look()
+{
+    const char* value = std::getenv("ORBELIN_TEST_LOOK");
+    return value ? value : "default";
+}
+
+QString describe(const QWidget* widget)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QPushButton*>(widget))
+        text = button->text();
+    return QString::fromLatin1(widget->metaObject()->className()) + " '" + text + "' "
+        + widget->objectName();
+}
+
+// Every shown widget inside `window` that is cut: one that sticks out of its parent, a label or
+// button smaller than its text needs, a tab beyond its tab bar.
+QStringList cut_widgets(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow())
+            continue;
+        if (!widget->parentWidget()->rect().contains(widget->geometry()))
+            cut << describe(widget) + " sticks out of its parent";
+        const bool has_text =
+            qobject_cast<const QLabel*>(widget) || qobject_cast<const QPushButton*>(widget);
+        if (has_text && widget->size() != widget->size().expandedTo(widget->minimumSizeHint()))
+            cut << describe(widget) + " is smaller than its text";
+        if (auto* tabs = qobject_cast<const QTabBar*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (!tabs->rect().contains(tabs->tabRect(i)))
+                    cut << "tab " + tabs->tabText(i) + " is cut";
+    }
+    return cut;
+}
+
+// A window's size: at least `designed`, but never beyond the screen's free area; with
+// the default font exactly `designed`.
+void expect_fitted(const QWidget* window, QSize designed)
+{
+    const QSize room = window->screen()->availableGeometry().size();
+    EXPECT_TRUE(window->frameGeometry().width() <= room.width()
+                && window->frameGeometry().height() <= room.height())
+        << window->width() << "x" << window->height() << " on " << room.width() << "x"
+        << room.height();
+    EXPECT_EQ(window->size(), window->size().expandedTo(designed.boundedTo(room)));
+    if (look() == "default") {
+        EXPECT_EQ(window->size(), designed);
+    }
+}
+
+// Relative luminance and contrast ratio, as accessibility guidelines measure them.
+double luminance(const QColor& colour)
+{
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+// The number of pixels that differ clearly (by more than 64 in a channel) between two pictures.
+int clearly_different_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 64 || std::abs(p.green() - q.green()) > 64
+                || std::abs(p.blue() - q.blue()) > 64)
+                ++count;
+        }
+    return count;
+}
+
+// Gives `window` the keyboard, as a window manager would on showing it, and waits until the X
+// server sends keys to it and Qt counts it as the active window.
+bool give_keyboard(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor(
+        [window] {
+            QProcess xdotool;
+            xdotool.start("xdotool", {"getwindowfocus"});
+            xdotool.waitForFinished(5000);
+            return xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId()
+                && QApplication::activeWindow() == window;
+        },
+        5000);
+}
 
 class RealWindow : public test::EditorTest {
 protected:
@@ -70,24 +191,37 @@ protected:
     }
 };
 
-TEST_F(RealWindow, EditDialogIsTransientForTheMainWindow)
+TEST_F(RealWindow, WindowsShowTheirContentWholeAndTheDialogIsTransient)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     start(kFixture);
     EXPECT_EQ(root.logicalDpiY(), 96);
-    shoot(&root, "add_page");
+    if (look() == "large-font") {
+        EXPECT_EQ(QApplication::font().family(), "DejaVu Sans");
+        EXPECT_EQ(QApplication::font().pointSize(), 14);
+    }
+    if (look() == "double-scale") {
+        EXPECT_EQ(root.devicePixelRatio(), 2.0);
+        EXPECT_LT(root.screen()->availableGeometry().height(), 700) << "a screen too small";
+    }
+    expect_fitted(&root, QSize(680, 700));
+    EXPECT_EQ(root.minimumSize(), root.maximumSize()) << "the user cannot resize it";
+    EXPECT_EQ(cut_widgets(&root), QStringList()) << "the add page";
+    shoot(&root, ("add_page_" + look()).c_str());
     open_structure_page();
-    shoot(&root, "structure_page");
+    EXPECT_EQ(cut_widgets(&root), QStringList()) << "the structure page";
+    shoot(&root, ("structure_page_" + look()).c_str());
 
     for (const char* code : {"ch_0_0_0_0", "g_0"}) {
         SCOPED_TRACE(code);
         QWidget* dialog = open_dialog(code);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(transient_for(dialog), root.winId());
-        EXPECT_EQ(dialog->size(), QSize(450, 300));
+        expect_fitted(dialog, QSize(450, 300));
+        EXPECT_EQ(cut_widgets(dialog), QStringList()) << code;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Item Bewerken"));
         EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
-        shoot(dialog, code[0] == 'c' ? "edit_channel" : "edit_name");
+        shoot(dialog, ((code[0] == 'c' ? "edit_channel_" : "edit_name_") + look()).c_str());
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -124,6 +258,129 @@ TEST(RealStartUp, ErrorBoxStandsOverTheMiddleOfTheScreen)
     EXPECT_TRUE(window_place.contains(box_place));
     EXPECT_LE(std::abs(box_place.center().x() - middle.x()), 64) << box_place.x();
     EXPECT_LE(std::abs(box_place.center().y() - middle.y()), 64) << box_place.y();
+}
+
+// The tabs have the keyboard at start-up and show it; each plain button shows its focus as a
+// border that stands out against the button's own colour (3:1, the least that accessibility
+// guidelines ask of a focus mark).
+TEST_F(RealWindow, FocusIsPlainToSee)
+{
+    start(kFixture);
+    QTabBar* tabs = gui->notebook->tabBar();
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+    QTest::qWait(100);
+    const QImage tabs_focused = tabs->grab().toImage();
+    gui->name_entry->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(clearly_different_pixels(tabs_focused, tabs->grab().toImage()), 50);
+
+    const struct {
+        int page; // -1: the edit dialog of a channel
+        const char* text;
+        const char* background;
+    } cases[] = {
+        {0, "➕ Kanaal Toevoegen & Opslaan", "#38bdf8"},
+        {1, "⬆️ Omhoog", "#334155"},
+        {1, "⬇️ Omlaag", "#334155"},
+        {1, "✏️ Bewerken", "#f59e0b"},
+        {1, "🗑️ Verwijderen", "#ef4444"},
+        {1, "🔤 A-Z Sorteren", "#475569"},
+        {-1, "💾 Opslaan", "#38bdf8"},
+    };
+    QWidget* dialog = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.page >= 0) {
+            gui->notebook->setCurrentIndex(c.page);
+        } else if (!dialog) {
+            test::click_row(gui->tree, "ch_0_0_0_0");
+            press("✏️ Bewerken");
+            dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(give_keyboard(dialog));
+        }
+        QPushButton* button = test::find_button(dialog ? dialog : &root, c.text);
+        ASSERT_NE(button, nullptr);
+        button->window()->setFocus(Qt::TabFocusReason);
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage focused = button->grab().toImage();
+
+        const QColor background(c.background);
+        const QColor border = focused.pixelColor(0, focused.height() / 2);
+        EXPECT_GE(contrast(border, background), 3.0) << border.name().toStdString();
+        EXPECT_GT(clearly_different_pixels(plain, focused), focused.width() + focused.height())
+            << "a border all round";
+    }
+    if (dialog) {
+        dialog->close();
+    }
+}
+
+// A stray Enter must not delete: the real question box answers it with "Nee". The box, like
+// the windows, keeps within the screen.
+TEST_F(RealWindow, EnterOnTheDeletionQuestionKeepsTheRecord)
+{
+    start(kFixture);
+    ui::set_box_handler({}); // Qt's real boxes
+    open_structure_page();
+    test::click_row(gui->tree, "g_0");
+    QString question;
+    QStringList cut;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(give_keyboard(box));
+        question = box->text();
+        cut = cut_widgets(box);
+        const QRect room = box->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(box->frameGeometry())) << "the box keeps within the screen";
+        // Through the X server, as a user's key comes.
+        QProcess::execute("xdotool", {"key", "Return"});
+        QTimer::singleShot(5000, box, [box] {
+            ADD_FAILURE() << "Enter did not answer the question";
+            box->reject();
+        });
+    });
+    press("🗑️ Verwijderen");
+    EXPECT_EQ(question, "Weet je zeker dat je '📂 [Beeld]' wilt verwijderen?");
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_EQ(test::selected_code(gui->tree), "g_0") << "the row stays, still selected";
+    EXPECT_EQ(gui->tree->model()->rowCount(), 2);
+    EXPECT_EQ(dir.read("data.js"), kFixture) << "nothing written";
+}
+
+// An entry holding more text than it can show shows the text's first words when the program
+// fills it: a name chosen from a picker's list, an entry of the edit dialog as it opens.
+TEST_F(RealWindow, LongTextsShowTheirBeginning)
+{
+    start(kFixture);
+    const QString long_text = QStringLiteral(
+        "Begin van een lange omschrijving over film, fotografie, muziek, het weer en boek "
+        "België nieuws tot het eind");
+
+    const std::string long_name = long_text.toStdString();
+    gui->group_cb->set_list({long_name});
+    gui->group_cb->showPopup();
+    QAbstractItemView* list = gui->group_cb->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(gui->group_cb->text(), long_text);
+    EXPECT_EQ(gui->group_cb->lineEdit()->cursorPosition(), 0);
+
+    open_structure_page();
+    test::click_row(gui->tree, "ch_0_0_0_2");
+    press("✏️ Bewerken");
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* desc = dialog->findChild<QLineEdit*>("desc_ent");
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->text(), long_text);
+    EXPECT_EQ(desc->cursorPosition(), 0);
+    EXPECT_LT(desc->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10)
+        << "scrolled to the start";
+    dialog->close();
 }
 
 } // namespace

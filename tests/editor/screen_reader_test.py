@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""What a screen reader hears from the running editor, read over AT-SPI as Orca reads it.
+
+Started inside a D-Bus session of its own with an X server (screen_reader_test.sh). Starts the
+editor, drives it from the keyboard as the README tells users to, and checks after each step
+what has the focus or the selection; at the end, the names and roles of the windows and
+controls. Exits 77 (skipped) when the accessibility bus cannot be started.
+Usage: screen_reader_test.py ORBELIN FOLDER
+"""
+import os
+import subprocess
+import sys
+import time
+import unicodedata
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio  # noqa: E402
+
+# Keys typed in turn (xdotool names), and what must then hold: (the state, the role, the name).
+STEPS = [
+    (["Tab"], ("focused", "combo box", "1. Hoofdgroep (bijv. Beeld, Muziek):")),
+    (["shift+Tab"], ("focused", "page tab list", None)),
+    (["ctrl+Tab"], ("focused", "page tab", "Beheren & Rangschikken")),
+    (["ctrl+shift+Tab"], ("focused", "page tab", "Kanaal Toevoegen")),
+    (["ctrl+Tab"], ("focused", "page tab", "Beheren & Rangschikken")),
+    (["Tab"], ("focused", "tree", "Structuur van je Dashboard")),
+    (["Down"], ("selected", None, "📂 [Muziek]")),  # the first row is current on arrival
+    (["Up"], ("selected", None, "📂 [Beeld]")),
+    (["M", "u", "z"], ("selected", None, "📂 [Muziek]")),  # type-ahead by name
+    (["Tab", "Tab", "Tab"], ("focused", "push button", "Bewerken")),
+    (["space"], ("showing", "dialog", "Item Bewerken")),
+]
+
+# Every one of these must be in the accessible tree once the dialog is open.
+EXPECTED = [
+    ("frame", "Orbelin"),
+    ("page tab", "Kanaal Toevoegen"),
+    ("page tab", "Beheren & Rangschikken"),
+    ("push button", "Kanaal Toevoegen & Opslaan"),
+    ("push button", "Omhoog"),
+    ("push button", "Omlaag"),
+    ("push button", "Bewerken"),
+    ("push button", "Verwijderen"),
+    ("push button", "A-Z Sorteren"),
+    ("tree", "Structuur van je Dashboard"),
+    ("dialog", "Item Bewerken"),
+    ("push button", "Opslaan"),
+]
+NAMED_BY_WORDS = {"frame", "dialog", "page tab", "push button", "tree"}
+
+STATES = {
+    "focused": Atspi.StateType.FOCUSED,
+    "selected": Atspi.StateType.SELECTED,
+    "showing": Atspi.StateType.SHOWING,
+}
+
+
+def skip(why):
+    print(f"SKIP: {why}")
+    sys.exit(77)
+
+
+def fail(why):
+    print(f"FAIL: {why}")
+    sys.exit(1)
+
+
+def walk(node):
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find_app(name, seconds, editor):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and editor.poll() is None:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def holds(app, state, role, name):
+    for node in walk(app):
+        if (role is None or node.get_role_name() == role) and (
+            name is None or node.get_name() == name
+        ):
+            if node.get_state_set().contains(STATES[state]):
+                return True
+    return False
+
+
+def wait_until(app, check, seconds=5):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if holds(app, *check):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def describe(app, state):
+    return [
+        (node.get_role_name(), node.get_name())
+        for node in walk(app)
+        if node.get_state_set().contains(STATES[state])
+    ]
+
+
+def starts_with_symbol(text):
+    return bool(text) and unicodedata.category(text[0]) in ("So", "Sk", "Zs")
+
+
+def main():
+    orbelin, folder = sys.argv[1], sys.argv[2]
+    try:
+        Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+            None, None, Gio.DBusCallFlags.NONE, 10000, None)
+    except Exception as error:  # the bus launcher is missing or cannot start
+        skip(f"no accessibility bus: {error}")
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               ASAN_OPTIONS="detect_leaks=0")
+    editor = subprocess.Popen([orbelin], cwd=folder, env=env)
+    try:
+        app = find_app("orbelin", 30, editor)
+        if app is None:
+            fail(f"the editor did not appear on the accessibility bus (exit status "
+                 f"{editor.poll()})")
+        window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orbelin$"],
+            capture_output=True, text=True, timeout=30).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        if not wait_until(app, ("focused", "page tab list", None)):
+            fail(f"the tabs do not have the focus at start-up: {describe(app, 'focused')}")
+
+        for keys, check in STEPS:
+            subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
+            if not wait_until(app, check):
+                fail(f"after {keys}: expected {check}; focused: {describe(app, 'focused')}; "
+                     f"selected: {describe(app, 'selected')}")
+            print(f"ok: {' '.join(keys)} -> {check}")
+
+        heard = {(node.get_role_name(), node.get_name()) for node in walk(app)}
+        missing = [item for item in EXPECTED if item not in heard]
+        if missing:
+            fail(f"not heard: {missing}; heard: {sorted(heard)}")
+        noisy = [item for item in heard if item[0] in NAMED_BY_WORDS
+                 and (starts_with_symbol(item[1]) or item[1] != item[1].strip())]
+        if noisy:
+            fail(f"names with pictographs or padding: {noisy}")
+        print("screen reader test passed")
+    finally:
+        editor.kill()
+        editor.wait()
+
+
+if __name__ == "__main__":
+    main()
