@@ -3,9 +3,12 @@
 `format FILE OUT` at 100,000 and 1,000,000 channels, and Python's json at 100,000. The two
 builds and Python take turns round by round, so that a busy machine weighs on all alike.
 
-Usage: python3 bench/versus.py A B [--rounds N] [CHANNELS ...]
+Usage: python3 bench/versus.py A B [--rounds N] [--realtime] [CHANNELS ...]
        A: today's orbelin-data (the reference), B: the one judged; e.g.
        python3 bench/versus.py /tmp/main-build/orbelin-data build-bench/orbelin-data
+
+--realtime runs every timed process under `chrt -f 10` (root): on a machine busy with other
+work it then has the processors to itself while it runs, close to an idle machine.
 
 It prints the medians (min .. max) of wall-clock and CPU time, and the figures B must meet:
 check and format at least 20x faster than Python at 100,000 channels, and format at 1,000,000
@@ -37,10 +40,12 @@ def main():
     parser.add_argument("a")
     parser.add_argument("b")
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--realtime", action="store_true")
     parser.add_argument("channels", nargs="*", type=int, default=[100000, 1000000])
     args = parser.parse_intermixed_args()
     tools = {"A": os.path.abspath(args.a), "B": os.path.abspath(args.b)}
-    python_cli = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_json_cli.py")]
+    prefix = ["chrt", "-f", "10"] if args.realtime else []
+    python_cli = prefix + [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_json_cli.py")]
     samples = {}
     loads = []
     with tempfile.TemporaryDirectory(dir=DATA) as work:
@@ -49,8 +54,8 @@ def main():
             path = data_file(n)
             out = os.path.join(work, f"out-{n}.js")
             for name, tool in tools.items():
-                commands[(n, name, "check")] = [tool, "check", path]
-                commands[(n, name, "format")] = [tool, "format", path, out]
+                commands[(n, name, "check")] = prefix + [tool, "check", path]
+                commands[(n, name, "format")] = prefix + [tool, "format", path, out]
             if n == 100000:
                 commands[(n, "Python", "check")] = python_cli + ["check", path]
                 commands[(n, "Python", "format")] = python_cli + ["format", path, os.path.join(work, "python.js")]
@@ -58,16 +63,22 @@ def main():
         for key, command in commands.items():
             if key[2] == "format":
                 process_seconds(command)
-        order = list(commands)
         for i in range(args.rounds):
             loads.append(os.getloadavg()[0])
-            # A and B swap places every round, so that neither always runs right after the other.
-            for key in (order if i % 2 == 0 else sorted(order, key=lambda k: (k[0], k[1] != "B"))):
-                wall, cpu = process_seconds(commands[key])
-                samples.setdefault(key, []).append(wall)
-                samples.setdefault(key + ("cpu",), []).append(cpu)
+            for n in args.channels:
+                # Untimed: a run just after Python's (4 KiB pages, much memory) is slower; every
+                # block starts after the same kind of run instead.
+                process_seconds(commands[(n, "A", "check")])
+                # A and B swap places every round, so that neither always runs right after the other.
+                first, second = ("A", "B") if i % 2 == 0 else ("B", "A")
+                keys = [(n, who, c) for who in (first, second) for c in ("check", "format")]
+                keys += [(n, "Python", c) for c in ("check", "format") if (n, "Python", c) in commands]
+                for key in keys:
+                    wall, cpu = process_seconds(commands[key])
+                    samples.setdefault(key, []).append(wall)
+                    samples.setdefault(key + ("cpu",), []).append(cpu)
 
-    print(f"{args.rounds} rounds, {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; load average (1 min) "
+    print(f"{args.rounds} rounds{' under chrt -f 10' if args.realtime else ''}, {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; load average (1 min) "
           f"at the rounds' starts {min(loads):.2f} .. {max(loads):.2f}")
     print(f"A = {tools['A']}\nB = {tools['B']}\n")
     print("| channels | command | A wall | B wall | B / A | A CPU | B CPU |")
