@@ -39,7 +39,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("a")
     parser.add_argument("b")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--realtime", action="store_true")
     parser.add_argument("channels", nargs="*", type=int, default=[100000, 1000000])
     args = parser.parse_intermixed_args()
