@@ -50,19 +50,74 @@ const QImage& master_image(const QString& symbol)
     return *masters.insert(symbol, art.isEmpty() ? image : image.copy(art));
 }
 
+constexpr char32_t kJoiner = 0x200D;
+constexpr char32_t kKeycap = 0x20E3;
+
+char32_t code_at(const QString& text, qsizetype at, qsizetype* width)
+{
+    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size()
+        && text[at + 1].isLowSurrogate();
+    *width = pair ? 2 : 1;
+    return pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+}
+
+bool has(char32_t code, UProperty property)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(code), property);
+}
+
+// The length of the one symbol at `at` with what belongs to it: U+FE0F, a skin tone, a keycap.
+// `shown` tells whether it is drawn as an emoji (by itself or by what follows it).
+qsizetype symbol_length(const QString& text, qsizetype at, bool* shown)
+{
+    qsizetype width = 0;
+    const char32_t code = code_at(text, at, &width);
+    qsizetype end = at + width;
+    *shown = has(code, UCHAR_EMOJI_PRESENTATION);
+    if (*shown && has(code, UCHAR_REGIONAL_INDICATOR) && end < text.size()) {
+        // Two regional indicators make one flag.
+        qsizetype next_width = 0;
+        if (has(code_at(text, end, &next_width), UCHAR_REGIONAL_INDICATOR))
+            end += next_width;
+        return end - at;
+    }
+    if (end < text.size() && text[end] == QChar(kEmojiPresentation)) {
+        *shown = *shown || has(code, UCHAR_EMOJI);
+        ++end;
+    }
+    if (end < text.size() && has(code, UCHAR_EMOJI_MODIFIER_BASE)) {
+        qsizetype next_width = 0;
+        if (has(code_at(text, end, &next_width), UCHAR_EMOJI_MODIFIER)) {
+            *shown = true;
+            end += next_width;
+        }
+    }
+    if (end < text.size() && text[end] == QChar(kKeycap) && end > at + width) {
+        *shown = true; // "1️⃣": a digit, U+FE0F and the keycap
+        ++end;
+    }
+    return end - at;
+}
+
 } // namespace
 
 qsizetype emoji_length(const QString& text, qsizetype at)
 {
     if (at >= text.size())
         return 0;
-    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size()
-        && text[at + 1].isLowSurrogate();
-    const qsizetype width = pair ? 2 : 1;
-    if (at + width < text.size() && text[at + width] == QChar(kEmojiPresentation))
-        return width + 1;
-    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-    return u_hasBinaryProperty(static_cast<UChar32>(code), UCHAR_EMOJI_PRESENTATION) ? width : 0;
+    bool shown = false;
+    qsizetype end = at + symbol_length(text, at, &shown);
+    if (!shown)
+        return 0;
+    // Symbols joined by U+200D make one picture ("👨‍👩‍👧").
+    while (end + 1 < text.size() && text[end] == QChar(kJoiner)) {
+        qsizetype width = 0;
+        if (!has(code_at(text, end + 1, &width), UCHAR_EMOJI))
+            break;
+        bool joined_shown = false;
+        end += 1 + symbol_length(text, end + 1, &joined_shown);
+    }
+    return end - at;
 }
 
 std::vector<TextRun> split_emoji(const QString& text)

@@ -16,7 +16,9 @@ class QFont;
 namespace orbelin::ui {
 
 // The length in UTF-16 units of the emoji that starts at `at` in `text`: a symbol of emoji
-// presentation, or any symbol followed by U+FE0F (which belongs to it); 0 when none starts there.
+// presentation, or an emoji followed by U+FE0F, a skin tone or a keycap (which belong to it),
+// with the symbols joined to it by U+200D, or a flag (two regional indicators); 0 when none
+// starts there. A symbol that is shown as text unless U+FE0F follows ("✈") is not an emoji.
 qsizetype emoji_length(const QString& text, qsizetype at);
 
 // A piece of a text that is either one emoji or plain text.

@@ -606,3 +606,73 @@ TEST_F(StructurePage, SymbolsAreDrawnOnceAtTheHeightOfTheText)
 
 } // namespace
 } // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// The box around the strongly coloured pixels of `image` right of `from_x`; empty when none.
+QRect colour_box(const QImage& image, int from_x)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from_x; x < image.width(); ++x)
+            if (coloured(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Emoji inside a name (by themselves, or made emoji by U+FE0F) are drawn in colour at the
+// height of the text, in the tree and in the pickers' lists alike.
+TEST_F(StructurePage, EmojiInsideNamesAreDrawnInColourAtTheTextsHeight)
+{
+    const QStringList names = {"Voetbal ⚽", "😀 lach", "✈️ reis", "plus ➕"};
+    std::string json = "[";
+    for (const QString& name : names)
+        json += (json.size() > 1 ? "," : "") + ("{\"group\": \"" + name + "\"}").toStdString();
+    start(data_file_for(json + "]"));
+    const int text_height = QFontMetrics(gui->tree->font()).height();
+    auto expect_emoji = [&](const QImage& image, int from_x, const QString& where) {
+        const QRect box = colour_box(image, from_x);
+        EXPECT_FALSE(box.isEmpty()) << where.toStdString();
+        EXPECT_GE(std::max(box.width(), box.height()), text_height * 3 / 4) << where.toStdString();
+        EXPECT_LE(box.height(), text_height + 1) << where.toStdString();
+    };
+
+    PickerComboBox* picker = gui->group_cb;
+    ASSERT_EQ(picker->list(), names);
+    picker->showPopup();
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect item = picker->view()->visualRect(picker->model()->index(i, 0));
+        expect_emoji(picker->view()->viewport()->grab(item).toImage(), 0, "list: " + names[i]);
+    }
+    picker->hidePopup();
+
+    open_structure_page();
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect row = gui->tree->visualRect(test::find_row(gui->tree, QString("g_%1").arg(i)));
+        // Past the row's own symbol, the folder.
+        expect_emoji(gui->tree->viewport()->grab(row).toImage(), text_height + 6, "tree: " + names[i]);
+    }
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// What one emoji takes of a text: a symbol shown as emoji by itself or by U+FE0F, with the skin
+// tone, keycap or joined symbols that belong to it; symbols shown as text take nothing.
+TEST(EmojiLength, TakesWholeSequencesAndLeavesTextSymbols)
+{
+    const std::pair<QString, qsizetype> cases[] = {
+        {"⚽ x", 1},      {"➕", 1},  {"😀 lach", 2}, {"✈️ reis", 2}, {"✈ reis", 0},
+        {"👍🏽!", 4},      {"👨‍👩‍👧 gezin", 8}, {"🇳🇱🇧🇪", 4}, {"1️⃣", 3},   {"1 x", 0},
+        {"a", 0},        {"", 0},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ(emoji_length(text, 0), length) << text.toStdString();
+}
+
+} // namespace
+} // namespace orbelin::ui
