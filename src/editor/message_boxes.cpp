@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "app_setup.h"
+
 #include <QMessageBox>
 
 namespace orbelin::ui {
@@ -16,6 +18,7 @@ bool show(BoxKind kind, QWidget* parent, const QString& title, const QString& te
 {
     if (handler())
         return handler()(ShownBox{kind, title, text, parent});
+    load_qt_translations(); // the buttons' Dutch texts; a box at start-up comes before the window
     switch (kind) {
     case BoxKind::Error:
         QMessageBox::critical(parent, title, text);
