@@ -24,7 +24,7 @@ QWidget* make_page(QTabWidget* notebook)
 
 } // namespace
 
-DashboardGUI::DashboardGUI(QWidget* root_window, std::string file)
+DashboardGUI::DashboardGUI(QWidget* root_window, std::string file, StructurePage structure_page)
     : root(root_window), data_file_(std::move(file))
 {
     root->setWindowTitle(QStringLiteral("Orbelin"));
@@ -66,7 +66,8 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::string file)
     tab_manage = make_page(notebook);
     // "&" marks a mnemonic in a tab's text; doubled, it shows as written.
     notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken "));
-    create_manage_widgets();
+    if (structure_page == StructurePage::Now)
+        create_manage_widgets();
 
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
@@ -109,8 +110,10 @@ bool DashboardGUI::save_or_undo(const Undo& undo)
 
 void DashboardGUI::on_tab_change()
 {
-    if (notebook->currentIndex() == 1)
+    if (notebook->currentIndex() == 1) {
+        create_manage_widgets();
         populate_tree();
+    }
 }
 
 } // namespace orbelin::ui

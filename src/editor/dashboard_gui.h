@@ -36,7 +36,11 @@ class DashboardGUI {
 public:
     // `root` is the main window; it must outlive this object. `file` is the data file, by
     // default data.js in the current working directory.
-    explicit DashboardGUI(QWidget* root, std::string file = std::string(FILENAME));
+    // The structure page's widgets are built at once, or, for a quicker first picture, when
+    // `create_manage_widgets` is first called (also by showing the page).
+    enum class StructurePage { Now, Later };
+    explicit DashboardGUI(QWidget* root, std::string file = std::string(FILENAME),
+                          StructurePage structure_page = StructurePage::Now);
     DashboardGUI(const DashboardGUI&) = delete;
     DashboardGUI& operator=(const DashboardGUI&) = delete;
     ~DashboardGUI();
@@ -46,7 +50,7 @@ public:
     bool save_data();
 
     void create_add_widgets();
-    void create_manage_widgets();
+    void create_manage_widgets(); // once; later calls do nothing
     void on_tab_change();
     void populate_tree();
     void edit_selected_item();

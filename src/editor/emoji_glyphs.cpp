@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace orbelin::ui {
 
@@ -21,13 +22,12 @@ constexpr char16_t kEmojiPresentation = 0xFE0F;
 // they are copied, not scaled.
 constexpr int kBitmapPixelSize = 109;
 
-// The symbol at its bitmap size: decoded once per symbol.
-const QImage& master_image(const QString& symbol)
+// The symbols at their bitmap size, decoded once per symbol; drawn on any thread.
+std::mutex masters_lock;
+QHash<QString, QImage> masters;
+
+QImage drawn_master_image(const QString& symbol)
 {
-    static QHash<QString, QImage> masters;
-    auto found = masters.constFind(symbol);
-    if (found != masters.constEnd())
-        return *found;
     QFont font(emoji_family());
     font.setPixelSize(kBitmapPixelSize);
     const QFontMetrics metrics(font);
@@ -47,7 +47,16 @@ const QImage& master_image(const QString& symbol)
             if (qAlpha(line[x]) > 0)
                 art |= QRect(x, y, 1, 1);
     }
-    return *masters.insert(symbol, art.isEmpty() ? image : image.copy(art));
+    return art.isEmpty() ? image : image.copy(art);
+}
+
+QImage master_image(const QString& symbol)
+{
+    const std::lock_guard<std::mutex> held(masters_lock);
+    auto found = masters.constFind(symbol);
+    if (found != masters.constEnd())
+        return *found;
+    return *masters.insert(symbol, drawn_master_image(symbol));
 }
 
 constexpr char32_t kJoiner = 0x200D;
@@ -139,6 +148,14 @@ std::vector<TextRun> split_emoji(const QString& text)
     if (plain_start < text.size())
         runs.push_back({text.mid(plain_start), false});
     return runs;
+}
+
+std::thread draw_emoji_on_thread(QStringList symbols)
+{
+    return std::thread([symbols = std::move(symbols)] {
+        for (const QString& symbol : symbols)
+            master_image(symbol);
+    });
 }
 
 QPixmap emoji_pixmap(const QString& symbol, const QFont& font, qreal pixel_ratio)

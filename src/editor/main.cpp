@@ -1,6 +1,7 @@
 #include "app_setup.h"
 #include "command_line.h"
 #include "dashboard_gui.h"
+#include "emoji_glyphs.h"
 #include "fonts.h"
 
 #include <QApplication>
@@ -13,6 +14,15 @@
 #include <thread>
 
 namespace {
+
+// The command line as QCoreApplication::arguments() gives it.
+QStringList arguments_of(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
 void set_window_icon()
 {
@@ -32,20 +42,15 @@ int main(int argc, char* argv[])
 {
     using orbelin::ui::CommandLine;
     std::thread font_configuration(orbelin::ui::load_font_configuration);
-    CommandLine line;
-    {
-        // A QApplication needs a display as soon as it exists; --help, --version and a wrong
-        // call must not, so the command line is read under a plain QCoreApplication first.
+    // A start needs no application object to read its command line: the QApplication comes
+    // after. --help, --version and a wrong call are read again under a QCoreApplication, which
+    // needs no display, with Qt's Dutch words for the parser's own texts.
+    CommandLine line = orbelin::ui::read_command_line(arguments_of(argc, argv));
+    if (line.action != CommandLine::Action::Start) {
         QCoreApplication reader(argc, argv);
         orbelin::ui::prepare_core_application(reader);
+        orbelin::ui::load_qt_translations();
         line = orbelin::ui::read_command_line(QCoreApplication::arguments());
-        if (line.action != CommandLine::Action::Start) {
-            // The parser's own words ("Gebruik:", "Opties:") in Dutch; a start needs none.
-            orbelin::ui::load_qt_translations();
-            line = orbelin::ui::read_command_line(QCoreApplication::arguments());
-        }
-    }
-    if (line.action != CommandLine::Action::Start) {
         font_configuration.join();
         const bool wrong = line.action == CommandLine::Action::WrongCall;
         std::fputs(line.text.toLocal8Bit().constData(), wrong ? stderr : stdout);
@@ -54,14 +59,20 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     font_configuration.join();
+    // The symbols of the first picture (the tabs, the add button), drawn while it is built.
+    std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
     orbelin::ui::prepare_application(application);
     QWidget root;
-    orbelin::ui::DashboardGUI app(&root, line.file);
+    using Gui = orbelin::ui::DashboardGUI;
+    Gui app(&root, line.file, Gui::StructurePage::Later);
     // What the first picture does not show comes after it.
-    orbelin::ui::after_first_frame(&root, [] {
+    orbelin::ui::after_first_frame(&root, [&app] {
         set_window_icon();
         orbelin::ui::load_qt_translations();
+        app.create_manage_widgets();
     });
     root.show();
-    return application.exec();
+    const int status = application.exec();
+    emoji.join();
+    return status;
 }

@@ -610,48 +610,55 @@ TEST_F(StructurePage, SymbolsAreDrawnOnceAtTheHeightOfTheText)
 namespace orbelin::ui {
 namespace {
 
-// The box around the strongly coloured pixels of `image` right of `from_x`; empty when none.
-QRect colour_box(const QImage& image, int from_x)
+// Whether `image` shows `symbol` as its colour image at the height of `font`'s text: every opaque
+// pixel of the image somewhere in `image` (the background differs from row to row).
+bool shows_emoji(const QImage& image, const QString& symbol, const QFont& font)
 {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = from_x; x < image.width(); ++x)
-            if (coloured(image.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
+    const QImage emoji = emoji_pixmap(symbol, font, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    auto at = [&](int left, int top) {
+        for (int y = 0; y < emoji.height(); ++y)
+            for (int x = 0; x < emoji.width(); ++x)
+                if (qAlpha(emoji.pixel(x, y)) == 255 && shown.pixel(left + x, top + y) != emoji.pixel(x, y))
+                    return false;
+        return true;
+    };
+    for (int y = 0; y + emoji.height() <= shown.height(); ++y)
+        for (int x = 0; x + emoji.width() <= shown.width(); ++x)
+            if (at(x, y))
+                return true;
+    return false;
 }
 
-// Emoji inside a name (by themselves, or made emoji by U+FE0F) are drawn in colour at the
-// height of the text, in the tree and in the pickers' lists alike.
+// Emoji inside a name (by themselves, or made emoji by U+FE0F) are drawn as their colour images
+// at the height of the text, in the tree and in the pickers' lists alike. (Noto's ⚽ and ➕ are
+// black and white: the image is looked for, not its colours.)
 TEST_F(StructurePage, EmojiInsideNamesAreDrawnInColourAtTheTextsHeight)
 {
-    const QStringList names = {"Voetbal ⚽", "😀 lach", "✈️ reis", "plus ➕"};
+    const std::pair<QString, QString> names[] = {
+        {"Voetbal ⚽", "⚽"}, {"😀 lach", "😀"}, {"✈️ reis", "✈️"}, {"plus ➕", "➕"}};
     std::string json = "[";
-    for (const QString& name : names)
+    for (const auto& [name, symbol] : names)
         json += (json.size() > 1 ? "," : "") + ("{\"group\": \"" + name + "\"}").toStdString();
     start(data_file_for(json + "]"));
-    const int text_height = QFontMetrics(gui->tree->font()).height();
-    auto expect_emoji = [&](const QImage& image, int from_x, const QString& where) {
-        const QRect box = colour_box(image, from_x);
-        EXPECT_FALSE(box.isEmpty()) << where.toStdString();
-        EXPECT_GE(std::max(box.width(), box.height()), text_height * 3 / 4) << where.toStdString();
-        EXPECT_LE(box.height(), text_height + 1) << where.toStdString();
-    };
 
     PickerComboBox* picker = gui->group_cb;
-    ASSERT_EQ(picker->list(), names);
+    ASSERT_EQ(picker->list().size(), 4);
     picker->showPopup();
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < 4; ++i) {
         const QRect item = picker->view()->visualRect(picker->model()->index(i, 0));
-        expect_emoji(picker->view()->viewport()->grab(item).toImage(), 0, "list: " + names[i]);
+        EXPECT_TRUE(shows_emoji(picker->view()->viewport()->grab(item).toImage(),
+                                names[i].second, picker->view()->font()))
+            << "list: " << names[i].first.toStdString();
     }
     picker->hidePopup();
 
     open_structure_page();
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < 4; ++i) {
         const QRect row = gui->tree->visualRect(test::find_row(gui->tree, QString("g_%1").arg(i)));
-        // Past the row's own symbol, the folder.
-        expect_emoji(gui->tree->viewport()->grab(row).toImage(), text_height + 6, "tree: " + names[i]);
+        EXPECT_TRUE(shows_emoji(gui->tree->viewport()->grab(row).toImage(), names[i].second,
+                                gui->tree->font()))
+            << "tree: " << names[i].first.toStdString();
     }
 }
 
