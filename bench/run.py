@@ -301,6 +301,17 @@ def start_xvfb(work):
     raise RuntimeError("Xvfb did not start")
 
 
+def first_frame_seconds(args, env, work):
+    """One timed start; a start that fails (now and then the X server refuses a connection on a
+    busy machine) is tried again, twice at most."""
+    for attempt in range(3):
+        try:
+            return float(run(args, capture_output=True, env=env, cwd=work).stdout)
+        except subprocess.CalledProcessError:
+            if attempt == 2:
+                raise
+
+
 def measure_startup(runs):
     """Whole processes from exec to their first frame (bench/first_frame.cpp), Orbelin on a
     1,000-channel data.js and the empty window taking turns."""
@@ -315,7 +326,7 @@ def measure_startup(runs):
         try:
             for i in range(runs + 1):  # the first round only fills the page cache
                 for name, args in programs.items():
-                    seconds = float(run([watcher] + args, capture_output=True, env=env, cwd=work).stdout)
+                    seconds = first_frame_seconds([watcher] + args, env, work)
                     if i > 0:
                         samples[name].append(seconds)
         finally:

@@ -1,5 +1,6 @@
 // The structure page driven as a user drives it: clicking rows, pressing the real buttons and
 // answering their boxes, with data.js checked byte for byte after each kind of change.
+#include "app_setup.h"
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 #include "emoji_glyphs.h"
@@ -679,6 +680,61 @@ TEST(EmojiLength, TakesWholeSequencesAndLeavesTextSymbols)
     };
     for (const auto& [text, length] : cases)
         EXPECT_EQ(emoji_length(text, 0), length) << text.toStdString();
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// The editor builds the structure page after its first picture; a user who opens the page
+// before that finds it built and filled all the same.
+TEST(StructurePageBuiltLater, IsBuiltWhenFirstShown)
+{
+    test::WorkDir dir;
+    test::BoxRecorder boxes;
+    dir.write("data.js", kFixture);
+    QWidget root;
+    DashboardGUI gui(&root, "data.js", DashboardGUI::StructurePage::Later);
+    root.show();
+    EXPECT_EQ(gui.tree, nullptr);
+    gui.notebook->setCurrentIndex(1);
+    ASSERT_NE(gui.tree, nullptr);
+    EXPECT_EQ(tree_rows(gui.tree), kFixtureRows);
+    QTreeView* tree = gui.tree;
+    gui.create_manage_widgets(); // a later call builds nothing twice
+    EXPECT_EQ(gui.tree, tree);
+    EXPECT_EQ(gui.tab_manage->findChildren<QTreeView*>().size(), 1);
+}
+
+// Work put off until a window's first picture runs once, after the window was painted.
+TEST(AfterFirstFrame, RunsOnceAfterTheFirstPaint)
+{
+    QWidget window;
+    int runs = 0;
+    bool painted = false;
+    class PaintSpy : public QObject {
+    public:
+        explicit PaintSpy(bool* painted) : painted_(painted) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *painted_ = *painted_ || event->type() == QEvent::Paint;
+            return false;
+        }
+        bool* painted_;
+    } spy(&painted);
+    window.installEventFilter(&spy);
+    after_first_frame(&window, [&] {
+        EXPECT_TRUE(painted);
+        ++runs;
+    });
+    EXPECT_EQ(runs, 0);
+    window.show();
+    QTRY_COMPARE(runs, 1);
+    window.update();
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace
