@@ -4,9 +4,11 @@
 //   first_frame PROGRAM [ARG ...]
 //
 // The X server says when a window is drawn into (the DAMAGE extension): every top-level window
-// is watched from its creation, and the first drawing into any of them ends the measurement.
-// Mapping a window draws nothing (Qt gives its windows no background), so the time covers
-// everything the program does before its first frame, whatever it is, and nothing after it.
+// is watched from its creation, and the first drawing into one of the program's own (by its
+// _NET_WM_PID) ends the measurement. Mapping a window draws nothing (Qt gives its windows no
+// background), so the time covers everything the program does before its first frame, whatever
+// it is, and nothing after it. (A window that is already shown when its watch begins is
+// reported whole at once; that report is passed over.)
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -18,17 +20,40 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr auto kLate = std::chrono::seconds(2);
 
 int fail(const char* what)
 {
     std::fprintf(stderr, "first_frame: %s\n", what);
     return 1;
+}
+
+xcb_atom_t atom(xcb_connection_t* x, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The process that made a window, as it says itself (Qt does, before the window is shown).
+pid_t window_pid(xcb_connection_t* x, xcb_atom_t pid_atom, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            x, xcb_get_property(x, 0, window, pid_atom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+        &std::free);
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+        return -1;
+    return static_cast<pid_t>(*static_cast<uint32_t*>(xcb_get_property_value(reply.get())));
 }
 
 } // namespace
@@ -56,6 +81,8 @@ int main(int argc, char* argv[])
         return fail("cannot watch the root window");
     }
 
+    const xcb_atom_t pid_atom = atom(x, "_NET_WM_PID");
+
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child < 0)
@@ -65,6 +92,13 @@ int main(int argc, char* argv[])
         _exit(127);
     }
 
+    struct Watch {
+        xcb_damage_damage_t id;
+        uint16_t made; // the number of the request that began the watch
+    };
+    std::map<xcb_window_t, Watch> watched;
+    Clock::time_point passed_over{};
+    const char* problem = "no window was drawn within the time allowed";
     int status = 1;
     pollfd connection{xcb_get_file_descriptor(x), POLLIN, 0};
     while (Clock::now() - start < kTimeout) {
@@ -75,6 +109,12 @@ int main(int argc, char* argv[])
                 break;
             if (waitpid(child, nullptr, WNOHANG) == child)
                 return fail("the program ended before it drew a window");
+            // On a busy machine the program may have drawn its first picture before the watch
+            // began; then nothing more comes, and the start is to be timed again.
+            if (passed_over != Clock::time_point{} && Clock::now() - passed_over > kLate) {
+                problem = "the window was drawn before it was watched";
+                break;
+            }
             poll(&connection, 1, 10);
             continue;
         }
@@ -82,11 +122,28 @@ int main(int argc, char* argv[])
         if (type == XCB_CREATE_NOTIFY) {
             const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
             if (created->parent == root && !created->override_redirect) {
-                xcb_damage_create(x, xcb_generate_id(x), created->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                const xcb_damage_damage_t id = xcb_generate_id(x);
+                const xcb_void_cookie_t made =
+                    xcb_damage_create(x, id, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                // Any request after it: a later drawing's report carries a later number.
+                xcb_discard_reply(x, xcb_get_input_focus(x).sequence);
                 xcb_flush(x);
+                watched[created->window] = {id, static_cast<uint16_t>(made.sequence)};
             }
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
+            // Another program on the same display (a test left with its DISPLAY) is not timed.
+            const auto* drawn = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
+            const auto found = watched.find(drawn->drawable);
+            if (found == watched.end() || window_pid(x, pid_atom, drawn->drawable) != child)
+                continue;
+            // A window already shown when it began to be watched is reported whole at once,
+            // drawn or not: that report is passed over, and the next one awaited.
+            if (drawn->sequence == found->second.made) {
+                xcb_damage_subtract(x, found->second.id, XCB_NONE, XCB_NONE);
+                xcb_flush(x);
+                passed_over = Clock::now();
+                continue;
+            }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             std::printf("%.6f\n", seconds);
             status = 0;
@@ -97,5 +154,5 @@ int main(int argc, char* argv[])
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     xcb_disconnect(x);
-    return status == 0 ? 0 : fail("no window was drawn within the time allowed");
+    return status == 0 ? 0 : fail(problem);
 }
