@@ -5,6 +5,8 @@
 //   orbelin_bench hold [FILE]         starts the editor on FILE (or none), shows both pages,
 //                                     saves once and exits: for peak memory under time -v
 //   orbelin_bench shape FILE          an odd shape, once: load, start-up, structure page, save
+//   orbelin_bench paint FILE REPS    the structure page's tree painted REPS times, each at
+//                                     another place
 //   orbelin_bench first-change FILE LATER
 //                                     a fresh editor on FILE: the first move after start-up,
 //                                     then LATER more, each timed end to end
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -27,6 +30,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -180,6 +184,19 @@ void measure_data_layer(const std::string& file, const std::string& work_dir, in
         std::cerr << "warning: save did not reproduce the file byte for byte\n";
 }
 
+// Painting the tree's visible rows (on the structure page), each time at another place in the
+// tree, so that other names, and their emoji, are shown.
+void measure_tree_paint(QTreeView* tree, int reps)
+{
+    QScrollBar* bar = tree->verticalScrollBar();
+    for (int i = 0; i < reps; ++i) {
+        bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * i / std::max(1, reps - 1)));
+        QApplication::processEvents();
+        record("paint_tree", seconds_of([&] { tree->viewport()->repaint(); }));
+    }
+    bar->setValue(0);
+}
+
 void measure_gui(const std::string& file, const std::string& work_dir, int reps)
 {
     fs::current_path(work_dir);
@@ -204,6 +221,8 @@ void measure_gui(const std::string& file, const std::string& work_dir, int reps)
         gui->notebook->setCurrentIndex(0);
         record("switch_to_structure", gui_seconds_of([&] { gui->notebook->setCurrentIndex(1); }));
     }
+
+    measure_tree_paint(gui->tree, reps);
 
     QTreeView* tree = gui->tree;
     for (int i = 0; i < reps; ++i) {
@@ -289,6 +308,29 @@ void measure_shape(const std::string& file, const std::string& work_dir)
     orbelin::ui::set_box_handler({});
 }
 
+// The structure page's paint alone, on a fresh editor.
+int paint(const std::string& file, int reps)
+{
+    fs::path dir = fs::temp_directory_path() / ("orbelin-paint-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
+    {
+        QWidget root;
+        DashboardGUI gui(&root);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root))
+            std::abort();
+        gui.notebook->setCurrentIndex(1);
+        QApplication::processEvents();
+        measure_tree_paint(gui.tree, reps);
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    print_samples();
+    return 0;
+}
+
 // What a user meets after starting the editor: the first change pays for memory the process
 // has not touched yet (the text of the save, the tree's rows); later ones reuse it. The file is
 // copied by the kernel, so that no memory of this process is warmed before the editor starts.
@@ -340,11 +382,14 @@ int main(int argc, char* argv[])
         print_samples();
         return 0;
     }
+    if (mode == "paint" && argc == 4)
+        return paint(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "first-change" && argc == 4)
         return first_change(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
-                     "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER\n";
+                     "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER | "
+                     "orbelin_bench paint FILE REPS\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

@@ -4,6 +4,8 @@ them side by side with their peers and prints a table per size.
 
 Usage: python3 bench/run.py [--warm | --cold] [CHANNELS ...]  (default: both; 1000 100000 1000000)
        python3 bench/run.py shapes [NAME ...]                 (odd shapes: zeros, long-name, deep)
+       python3 bench/run.py startup [RUNS]                    (start-up against an empty Qt window, 11 runs)
+       python3 bench/run.py --help | -h                       (this text)
 """
 
 import json
@@ -29,12 +31,12 @@ def run(args, **kw):
     return subprocess.run(args, check=True, text=True, **kw)
 
 
-def build():
+def build(targets=("orbelin_bench", "orbelin-data", "floor_read_write", "simdjson_check")):
     run(["bash", os.path.join(ROOT, "scripts", "install-deps.sh"), "bench"])
     run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DORBELIN_BENCH=ON",
          "-DORBELIN_TESTS=OFF", "-DORBELIN_SANITIZE=OFF"], stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", BUILD, "--target", "orbelin_bench", "orbelin-data", "floor_read_write",
-         "simdjson_check", "-j", str(os.cpu_count())], stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", BUILD, "--target", *targets, "-j", str(os.cpu_count())],
+        stdout=subprocess.DEVNULL)
 
 
 def data_file(channels):
@@ -113,6 +115,7 @@ def measure(channels):
     limit = limits[1] if limits else None
     row("switch to structure page", "switch_to_structure", "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
         med["switch_to_structure"] <= limit if limit else None)
+    row("paint the tree's visible rows", "paint_tree")
     limit = limits[2] if limits else None
     row("start-up to shown window", "startup", "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
         med["startup"] <= limit if limit else None)
@@ -276,7 +279,81 @@ def measure_cold(channels):
     sys.stdout.flush()
 
 
+STARTUP_RUNS = 11
+STARTUP_CHANNELS = 1000
+STARTUP_LIMIT = 1.15  # Orbelin's median start-up against the empty window's
+
+
+def start_xvfb(work):
+    """An X server of its own at 96 DPI, on a display it picks; returns it and its display."""
+    display_file = os.path.join(work, "display")
+    with open(display_file, "w") as out:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0", "1024x768x24",
+                                   "-dpi", "96", "-nolisten", "tcp"], pass_fds=(out.fileno(),),
+                                  stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with open(display_file) as f:
+            number = f.read().strip()
+        if number:
+            return server, ":" + number
+        time.sleep(0.1)
+    server.kill()
+    raise RuntimeError("Xvfb did not start")
+
+
+def first_frame_seconds(args, env, work):
+    """One timed start; a start that fails (now and then the X server refuses a connection on a
+    busy machine) is tried again, twice at most."""
+    for attempt in range(3):
+        try:
+            return float(run(args, capture_output=True, env=env, cwd=work).stdout)
+        except subprocess.CalledProcessError:
+            if attempt == 2:
+                raise
+
+
+def measure_startup(runs):
+    """Whole processes from exec to their first frame (bench/first_frame.cpp), Orbelin on a
+    1,000-channel data.js and the empty window taking turns."""
+    path = data_file(STARTUP_CHANNELS)
+    watcher = os.path.join(BUILD, "first_frame")
+    programs = {"empty window": [os.path.join(BUILD, "empty_window")],
+                "Orbelin": [os.path.join(BUILD, "orbelin"), path]}
+    samples = {name: [] for name in programs}
+    with tempfile.TemporaryDirectory() as work:
+        server, display = start_xvfb(work)
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        try:
+            for i in range(runs + 1):  # the first round only fills the page cache
+                for name, args in programs.items():
+                    seconds = first_frame_seconds([watcher] + args, env, work)
+                    if i > 0:
+                        samples[name].append(seconds)
+        finally:
+            server.terminate()
+            server.wait()
+    med = {name: summary(values)[0] for name, values in samples.items()}
+    ratio = med["Orbelin"] / med["empty window"]
+    print(f"\n### Start-up: exec to the first frame under Xvfb, {runs} runs each, taking turns\n")
+    print("| program | median | spread (min .. max) |")
+    print("|---|---|---|")
+    for name, values in samples.items():
+        m, lo, hi = summary(values)
+        print(f"| {name} | {fmt_seconds(m)} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} |")
+    print(f"\nOrbelin on {STARTUP_CHANNELS:,} channels is {ratio:.2f}x the empty window "
+          f"(target <= {STARTUP_LIMIT}x: {'yes' if ratio <= STARTUP_LIMIT else 'NO'}); load average "
+          f"{os.getloadavg()[0]:.2f}")
+    sys.stdout.flush()
+
+
 def main():
+    if any(a in ("--help", "-h") for a in sys.argv[1:]):
+        print(__doc__.strip())
+        return
+    if sys.argv[1:2] == ["startup"]:
+        build(("orbelin", "empty_window", "first_frame"))
+        measure_startup(int(sys.argv[2]) if len(sys.argv) > 2 else STARTUP_RUNS)
+        return
     if sys.argv[1:2] == ["shapes"]:
         build()
         measure_shapes(sys.argv[2:] or SHAPE_NAMES)

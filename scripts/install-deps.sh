@@ -17,7 +17,7 @@ case "${1:-run}" in
   package) packages+=("${package_tools[@]}") ;;
   test) packages+=("${package_tools[@]}" libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick
     fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
-  bench) packages+=(time python3 linux-perf) ;;
+  bench) packages+=(time python3 linux-perf xvfb libxcb-damage0-dev) ;;
 esac
 
 missing=()

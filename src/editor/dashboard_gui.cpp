@@ -76,7 +76,8 @@ protected:
 
 } // namespace
 
-DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> named_file)
+DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> named_file,
+                           StructurePage structure_page)
     : root(root_window), data_file_(named_file.value_or(std::string(FILENAME)))
 {
     root->setWindowTitle(window_title(named_file));
@@ -124,7 +125,8 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
     // "&" marks a mnemonic in a tab's text; doubled, it shows as written.
     name_tab(notebook,
              notebook->addTab(tab_manage, QStringLiteral(" ⚙️ Beheren && Rangschikken ")));
-    create_manage_widgets();
+    if (structure_page == StructurePage::Now)
+        create_manage_widgets();
 
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
@@ -174,8 +176,10 @@ bool DashboardGUI::save_or_undo(const Undo& undo)
 
 void DashboardGUI::on_tab_change()
 {
-    if (notebook->currentIndex() == 1)
+    if (notebook->currentIndex() == 1) {
+        create_manage_widgets();
         populate_tree();
+    }
 }
 
 } // namespace orbelin::ui

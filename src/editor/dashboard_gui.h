@@ -38,7 +38,11 @@ public:
     // `root` is the main window; it must outlive this object. `named_file` is the data file
     // named on the command line, which the window's title then names too; without it, the
     // data file is data.js in the current working directory.
-    explicit DashboardGUI(QWidget* root, std::optional<std::string> named_file = std::nullopt);
+    // The structure page's widgets are built at once, or, for a quicker first picture, when
+    // `create_manage_widgets` is first called (also by showing the page).
+    enum class StructurePage { Now, Later };
+    explicit DashboardGUI(QWidget* root, std::optional<std::string> named_file = std::nullopt,
+                          StructurePage structure_page = StructurePage::Now);
     DashboardGUI(const DashboardGUI&) = delete;
     DashboardGUI& operator=(const DashboardGUI&) = delete;
     ~DashboardGUI();
@@ -48,7 +52,7 @@ public:
     bool save_data();
 
     void create_add_widgets();
-    void create_manage_widgets();
+    void create_manage_widgets(); // once; later calls do nothing
     void on_tab_change();
     void populate_tree();
     void edit_selected_item();

@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace orbelin::ui {
 
@@ -21,13 +22,12 @@ constexpr char16_t kEmojiPresentation = 0xFE0F;
 // they are copied, not scaled.
 constexpr int kBitmapPixelSize = 109;
 
-// The symbol at its bitmap size: decoded once per symbol.
-const QImage& master_image(const QString& symbol)
+// The symbols at their bitmap size, decoded once per symbol; drawn on any thread.
+std::mutex masters_lock;
+QHash<QString, QImage> masters;
+
+QImage drawn_master_image(const QString& symbol)
 {
-    static QHash<QString, QImage> masters;
-    auto found = masters.constFind(symbol);
-    if (found != masters.constEnd())
-        return *found;
     QFont font(emoji_family());
     font.setPixelSize(kBitmapPixelSize);
     const QFontMetrics metrics(font);
@@ -47,7 +47,65 @@ const QImage& master_image(const QString& symbol)
             if (qAlpha(line[x]) > 0)
                 art |= QRect(x, y, 1, 1);
     }
-    return *masters.insert(symbol, art.isEmpty() ? image : image.copy(art));
+    return art.isEmpty() ? image : image.copy(art);
+}
+
+QImage master_image(const QString& symbol)
+{
+    const std::lock_guard<std::mutex> held(masters_lock);
+    auto found = masters.constFind(symbol);
+    if (found != masters.constEnd())
+        return *found;
+    return *masters.insert(symbol, drawn_master_image(symbol));
+}
+
+constexpr char32_t kJoiner = 0x200D;
+constexpr char32_t kKeycap = 0x20E3;
+
+char32_t code_at(const QString& text, qsizetype at, qsizetype* width)
+{
+    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size()
+        && text[at + 1].isLowSurrogate();
+    *width = pair ? 2 : 1;
+    return pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+}
+
+bool has(char32_t code, UProperty property)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(code), property);
+}
+
+// The length of the one symbol at `at` with what belongs to it: U+FE0F, a skin tone, a keycap.
+// `shown` tells whether it is drawn as an emoji (by itself or by what follows it).
+qsizetype symbol_length(const QString& text, qsizetype at, bool* shown)
+{
+    qsizetype width = 0;
+    const char32_t code = code_at(text, at, &width);
+    qsizetype end = at + width;
+    *shown = has(code, UCHAR_EMOJI_PRESENTATION);
+    if (*shown && has(code, UCHAR_REGIONAL_INDICATOR) && end < text.size()) {
+        // Two regional indicators make one flag.
+        qsizetype next_width = 0;
+        if (has(code_at(text, end, &next_width), UCHAR_REGIONAL_INDICATOR))
+            end += next_width;
+        return end - at;
+    }
+    if (end < text.size() && text[end] == QChar(kEmojiPresentation)) {
+        *shown = *shown || has(code, UCHAR_EMOJI);
+        ++end;
+    }
+    if (end < text.size() && has(code, UCHAR_EMOJI_MODIFIER_BASE)) {
+        qsizetype next_width = 0;
+        if (has(code_at(text, end, &next_width), UCHAR_EMOJI_MODIFIER)) {
+            *shown = true;
+            end += next_width;
+        }
+    }
+    if (end < text.size() && text[end] == QChar(kKeycap) && end > at + width) {
+        *shown = true; // "1️⃣": a digit, U+FE0F and the keycap
+        ++end;
+    }
+    return end - at;
 }
 
 } // namespace
@@ -56,13 +114,19 @@ qsizetype emoji_length(const QString& text, qsizetype at)
 {
     if (at >= text.size())
         return 0;
-    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size()
-        && text[at + 1].isLowSurrogate();
-    const qsizetype width = pair ? 2 : 1;
-    if (at + width < text.size() && text[at + width] == QChar(kEmojiPresentation))
-        return width + 1;
-    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-    return u_hasBinaryProperty(static_cast<UChar32>(code), UCHAR_EMOJI_PRESENTATION) ? width : 0;
+    bool shown = false;
+    qsizetype end = at + symbol_length(text, at, &shown);
+    if (!shown)
+        return 0;
+    // Symbols joined by U+200D make one picture ("👨‍👩‍👧").
+    while (end + 1 < text.size() && text[end] == QChar(kJoiner)) {
+        qsizetype width = 0;
+        if (!has(code_at(text, end + 1, &width), UCHAR_EMOJI))
+            break;
+        bool joined_shown = false;
+        end += 1 + symbol_length(text, end + 1, &joined_shown);
+    }
+    return end - at;
 }
 
 std::vector<TextRun> split_emoji(const QString& text)
@@ -84,6 +148,14 @@ std::vector<TextRun> split_emoji(const QString& text)
     if (plain_start < text.size())
         runs.push_back({text.mid(plain_start), false});
     return runs;
+}
+
+std::thread draw_emoji_on_thread(QStringList symbols)
+{
+    return std::thread([symbols = std::move(symbols)] {
+        for (const QString& symbol : symbols)
+            master_image(symbol);
+    });
 }
 
 QPixmap emoji_pixmap(const QString& symbol, const QFont& font, qreal pixel_ratio)

@@ -8,7 +8,9 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+#include <thread>
 #include <vector>
 
 class QFont;
@@ -16,7 +18,9 @@ class QFont;
 namespace orbelin::ui {
 
 // The length in UTF-16 units of the emoji that starts at `at` in `text`: a symbol of emoji
-// presentation, or any symbol followed by U+FE0F (which belongs to it); 0 when none starts there.
+// presentation, or an emoji followed by U+FE0F, a skin tone or a keycap (which belong to it),
+// with the symbols joined to it by U+200D, or a flag (two regional indicators); 0 when none
+// starts there. A symbol that is shown as text unless U+FE0F follows ("✈") is not an emoji.
 qsizetype emoji_length(const QString& text, qsizetype at);
 
 // A piece of a text that is either one emoji or plain text.
@@ -25,6 +29,11 @@ struct TextRun {
     bool emoji;
 };
 std::vector<TextRun> split_emoji(const QString& text);
+
+// Draws the symbols on a thread of its own, for the window's first picture to find them drawn:
+// the colour emoji font is large, and the first symbol drawn from it takes as long as building
+// a page. The application (its fonts) must exist; the thread must end before it does.
+std::thread draw_emoji_on_thread(QStringList symbols);
 
 // The emoji `symbol` fitted into a square as high as a line of `font` (ascent plus descent), for
 // a device with the given pixel ratio; its device-independent size is what it takes on screen.

@@ -1,5 +1,7 @@
-// Draws the symbol at the start of a tree row (the emoji before its name) as a colour image at
-// the height of the row's text, in the place of an icon. The row's text stays as it is.
+// Draws the emoji in the rows of a list or tree (the names of the tree and of the pickers'
+// lists) as colour images at the height of the row's text, only for the rows being painted.
+// In the tree, the symbol at the start of a row (the emoji before its name) stands in the
+// place of an icon; the row's text stays as it is.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -8,10 +10,17 @@ namespace orbelin::ui {
 
 class EmojiRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    enum class LeadingSymbol { AsIcon, InText };
+    explicit EmojiRowDelegate(QObject* parent, LeadingSymbol leading = LeadingSymbol::AsIcon);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    LeadingSymbol leading_;
 };
 
 } // namespace orbelin::ui

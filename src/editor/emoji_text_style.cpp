@@ -1,10 +1,7 @@
 #include "emoji_text_style.h"
 
-#include "emoji_glyphs.h"
+#include "emoji_text_line.h"
 
-#include <QFontMetrics>
-
-#include <algorithm>
 #include <QPainter>
 #include <QStyleFactory>
 
@@ -40,48 +37,14 @@ void EmojiTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flag
         : split_emoji(flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)
                           ? without_mnemonics(text)
                           : text);
-    const bool has_emoji =
-        std::any_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.emoji; });
-    if (!has_emoji) {
+    if (!has_emoji(runs)) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, text_role);
         return;
     }
-
-    const QFont font = painter->font();
-    const QFontMetrics metrics(font);
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    std::vector<QPixmap> pixmaps(runs.size());
-    std::vector<int> widths;
-    int total = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].emoji) {
-            pixmaps[i] = emoji_pixmap(runs[i].text, font, ratio);
-            widths.push_back(qRound(pixmaps[i].width() / pixmaps[i].devicePixelRatio()));
-        } else {
-            widths.push_back(metrics.horizontalAdvance(runs[i].text));
-        }
-        total += widths.back();
-    }
-
-    // One line of the text's height, placed in `rect` as the flags ask.
-    const QRect line = QStyle::alignedRect(
-        painter->layoutDirection(),
-        Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
-        QSize(total, metrics.height()), rect);
-    const int run_flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-
     const QPen saved_pen = painter->pen();
     if (text_role != QPalette::NoRole)
         painter->setPen(QPen(palette.brush(text_role), saved_pen.widthF()));
-    int x = line.x();
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].emoji)
-            painter->drawPixmap(x, line.y(), pixmaps[i]);
-        else
-            painter->drawText(QRect(x, line.y(), widths[i], line.height()), run_flags,
-                              runs[i].text);
-        x += widths[i];
-    }
+    draw_emoji_line(painter, rect, Qt::Alignment(flags), runs);
     painter->setPen(saved_pen);
     (void)enabled; // the palette given is already that of the widget's state
 }

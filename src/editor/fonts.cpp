@@ -18,6 +18,11 @@ namespace {
 const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 }
 
+void load_font_configuration()
+{
+    FcInit();
+}
+
 QString emoji_family()
 {
     return kEmojiFamily;

@@ -7,6 +7,12 @@
 
 namespace orbelin::ui {
 
+// Fontconfig reads its configuration and font caches at its first use, which takes about as
+// long as the rest of the start-up. Called on a thread of its own at once, it does so while
+// Qt loads its plugins and connects to the display; it must be over before the first font is
+// looked up.
+void load_font_configuration();
+
 // "Noto Color Emoji".
 QString emoji_family();
 QFont with_emoji(QFont font);

@@ -1,6 +1,8 @@
 #include "app_setup.h"
 #include "command_line.h"
 #include "dashboard_gui.h"
+#include "emoji_glyphs.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,26 +11,21 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <thread>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The command line as QCoreApplication::arguments() gives it.
+QStringList arguments_of(int argc, char* argv[])
 {
-    using orbelin::ui::CommandLine;
-    CommandLine line;
-    {
-        // A QApplication needs a display as soon as it exists; --help, --version and a wrong
-        // call must not, so the command line is read under a plain QCoreApplication first.
-        QCoreApplication reader(argc, argv);
-        orbelin::ui::prepare_core_application(reader);
-        line = orbelin::ui::read_command_line(QCoreApplication::arguments());
-    }
-    if (line.action != CommandLine::Action::Start) {
-        const bool wrong = line.action == CommandLine::Action::WrongCall;
-        std::fputs(line.text.toLocal8Bit().constData(), wrong ? stderr : stdout);
-        return wrong ? 2 : 0;
-    }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
-    QApplication application(argc, argv);
-    orbelin::ui::prepare_application(application);
+void set_window_icon()
+{
     // The PNGs that the build drew from the installed SVG, one per size, embedded in the program
     // (a Qt without its SVG plugin reads them all the same).
     QIcon icon;
@@ -37,9 +34,45 @@ int main(int argc, char* argv[])
     while (pngs.hasNext())
         icon.addFile(pngs.next());
     QApplication::setWindowIcon(icon);
+}
 
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    using orbelin::ui::CommandLine;
+    std::thread font_configuration(orbelin::ui::load_font_configuration);
+    // A start needs no application object to read its command line: the QApplication comes
+    // after. --help, --version and a wrong call are read again under a QCoreApplication, which
+    // needs no display, with Qt's Dutch words for the parser's own texts.
+    CommandLine line = orbelin::ui::read_command_line(arguments_of(argc, argv));
+    if (line.action != CommandLine::Action::Start) {
+        QCoreApplication reader(argc, argv);
+        orbelin::ui::prepare_core_application(reader);
+        orbelin::ui::load_qt_translations();
+        line = orbelin::ui::read_command_line(QCoreApplication::arguments());
+        font_configuration.join();
+        const bool wrong = line.action == CommandLine::Action::WrongCall;
+        std::fputs(line.text.toLocal8Bit().constData(), wrong ? stderr : stdout);
+        return wrong ? 2 : 0;
+    }
+
+    QApplication application(argc, argv);
+    font_configuration.join();
+    // The symbols of the first picture (the tabs, the add button), drawn while it is built.
+    std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
+    orbelin::ui::prepare_application(application);
     QWidget root;
-    orbelin::ui::DashboardGUI app(&root, line.file);
+    using Gui = orbelin::ui::DashboardGUI;
+    Gui app(&root, line.file, Gui::StructurePage::Later);
+    // What the first picture does not show comes after it.
+    orbelin::ui::after_first_frame(&root, [&app] {
+        set_window_icon();
+        orbelin::ui::load_qt_translations();
+        app.create_manage_widgets();
+    });
     root.show();
-    return application.exec();
+    const int status = application.exec();
+    emoji.join();
+    return status;
 }

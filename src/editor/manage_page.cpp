@@ -69,6 +69,8 @@ void warn_row_gone(QWidget* parent)
 
 void DashboardGUI::create_manage_widgets()
 {
+    if (tree)
+        return;
     auto* page = new QVBoxLayout(tab_manage);
     page->setContentsMargins(0, 0, 0, 0); // the page's own padding is its contents margins
     page->setSpacing(0);

@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "app_setup.h"
+
 #include <QMessageBox>
 #include <QScreen>
 
@@ -51,6 +53,7 @@ bool show(BoxKind kind, QWidget* parent, const QString& title, const QString& te
 {
     if (handler())
         return handler()(ShownBox{kind, title, text, parent});
+    load_qt_translations(); // the buttons' Dutch texts; a box at start-up comes before the window
     const bool question = kind == BoxKind::Question;
     ScreenBoundBox box(icon_of(kind), title, text,
                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);

@@ -1,6 +1,7 @@
 #include "picker_combo.h"
 
 #include "display_text.h"
+#include "emoji_row_delegate.h"
 #include "form_fields.h"
 #include "shown_text.h"
 #include "text_trim.h"
@@ -79,6 +80,8 @@ PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* rows = qobject_cast<QListView*>(view()))
         rows->setUniformItemSizes(true);
+    // Emoji inside the listed names in colour, as in the tree.
+    setItemDelegate(new EmojiRowDelegate(this, EmojiRowDelegate::LeadingSymbol::InText));
     installEventFilter(new PickerKeys(this));
     // A choice from the list, also of the entry already chosen.
     connect(this, &QComboBox::activated, this, [this] { emit changed_by_user(); });

@@ -1,5 +1,6 @@
 // The structure page driven as a user drives it: clicking rows, pressing the real buttons and
 // answering their boxes, with data.js checked byte for byte after each kind of change.
+#include "app_setup.h"
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 #include "emoji_glyphs.h"
@@ -602,6 +603,138 @@ TEST_F(StructurePage, SymbolsAreDrawnOnceAtTheHeightOfTheText)
             }
     EXPECT_GE(bottom - top + 1, text_height - 2) << "the television";
     EXPECT_TRUE(in_colour);
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// Whether `image` shows `symbol` as its colour image at the height of `font`'s text: every opaque
+// pixel of the image somewhere in `image` (the background differs from row to row).
+bool shows_emoji(const QImage& image, const QString& symbol, const QFont& font)
+{
+    const QImage emoji = emoji_pixmap(symbol, font, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    auto at = [&](int left, int top) {
+        for (int y = 0; y < emoji.height(); ++y)
+            for (int x = 0; x < emoji.width(); ++x)
+                if (qAlpha(emoji.pixel(x, y)) == 255 && shown.pixel(left + x, top + y) != emoji.pixel(x, y))
+                    return false;
+        return true;
+    };
+    for (int y = 0; y + emoji.height() <= shown.height(); ++y)
+        for (int x = 0; x + emoji.width() <= shown.width(); ++x)
+            if (at(x, y))
+                return true;
+    return false;
+}
+
+// Emoji inside a name (by themselves, or made emoji by U+FE0F) are drawn as their colour images
+// at the height of the text, in the tree and in the pickers' lists alike. (Noto's ⚽ and ➕ are
+// black and white: the image is looked for, not its colours.)
+TEST_F(StructurePage, EmojiInsideNamesAreDrawnInColourAtTheTextsHeight)
+{
+    const std::pair<QString, QString> names[] = {
+        {"Voetbal ⚽", "⚽"}, {"😀 lach", "😀"}, {"✈️ reis", "✈️"}, {"plus ➕", "➕"}};
+    std::string json = "[";
+    for (const auto& [name, symbol] : names)
+        json += (json.size() > 1 ? "," : "") + ("{\"group\": \"" + name + "\"}").toStdString();
+    start(data_file_for(json + "]"));
+
+    PickerComboBox* picker = gui->group_cb;
+    ASSERT_EQ(picker->list().size(), 4);
+    picker->showPopup();
+    for (int i = 0; i < 4; ++i) {
+        const QRect item = picker->view()->visualRect(picker->model()->index(i, 0));
+        EXPECT_TRUE(shows_emoji(picker->view()->viewport()->grab(item).toImage(),
+                                names[i].second, picker->view()->font()))
+            << "list: " << names[i].first.toStdString();
+    }
+    picker->hidePopup();
+
+    open_structure_page();
+    for (int i = 0; i < 4; ++i) {
+        const QRect row = gui->tree->visualRect(test::find_row(gui->tree, QString("g_%1").arg(i)));
+        EXPECT_TRUE(shows_emoji(gui->tree->viewport()->grab(row).toImage(), names[i].second,
+                                gui->tree->font()))
+            << "tree: " << names[i].first.toStdString();
+    }
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// What one emoji takes of a text: a symbol shown as emoji by itself or by U+FE0F, with the skin
+// tone, keycap or joined symbols that belong to it; symbols shown as text take nothing.
+TEST(EmojiLength, TakesWholeSequencesAndLeavesTextSymbols)
+{
+    const std::pair<QString, qsizetype> cases[] = {
+        {"⚽ x", 1},      {"➕", 1},  {"😀 lach", 2}, {"✈️ reis", 2}, {"✈ reis", 0},
+        {"👍🏽!", 4},      {"👨‍👩‍👧 gezin", 8}, {"🇳🇱🇧🇪", 4}, {"1️⃣", 3},   {"1 x", 0},
+        {"a", 0},        {"", 0},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ(emoji_length(text, 0), length) << text.toStdString();
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// The editor builds the structure page after its first picture; a user who opens the page
+// before that finds it built and filled all the same.
+TEST(StructurePageBuiltLater, IsBuiltWhenFirstShown)
+{
+    test::WorkDir dir;
+    test::BoxRecorder boxes;
+    dir.write("data.js", kFixture);
+    QWidget root;
+    DashboardGUI gui(&root, "data.js", DashboardGUI::StructurePage::Later);
+    root.show();
+    EXPECT_EQ(gui.tree, nullptr);
+    gui.notebook->setCurrentIndex(1);
+    ASSERT_NE(gui.tree, nullptr);
+    EXPECT_EQ(tree_rows(gui.tree), kFixtureRows);
+    QTreeView* tree = gui.tree;
+    gui.create_manage_widgets(); // a later call builds nothing twice
+    EXPECT_EQ(gui.tree, tree);
+    EXPECT_EQ(gui.tab_manage->findChildren<QTreeView*>().size(), 1);
+}
+
+// Work put off until a window's first picture runs once, after the window was painted.
+TEST(AfterFirstFrame, RunsOnceAfterTheFirstPaint)
+{
+    QWidget window;
+    int runs = 0;
+    bool painted = false;
+    class PaintSpy : public QObject {
+    public:
+        explicit PaintSpy(bool* painted) : painted_(painted) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *painted_ = *painted_ || event->type() == QEvent::Paint;
+            return false;
+        }
+        bool* painted_;
+    } spy(&painted);
+    window.installEventFilter(&spy);
+    after_first_frame(&window, [&] {
+        EXPECT_TRUE(painted);
+        ++runs;
+    });
+    EXPECT_EQ(runs, 0);
+    window.show();
+    QTRY_COMPARE(runs, 1);
+    window.update();
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace
