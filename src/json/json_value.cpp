@@ -19,7 +19,7 @@ constexpr std::size_t kWarmStretch = std::size_t{4} << 20;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
-    : bytes_(allocate_large(size + kPadding)), size_(size)
+    : bytes_(platform::allocate_large(size + kPadding)), size_(size)
 {
     std::memset(bytes_.get() + size, 0, kPadding);
 }
@@ -59,7 +59,7 @@ Arena::Arena(Arena&& other) noexcept
 Arena& Arena::operator=(Arena&& other) noexcept
 {
     if (this != &other) {
-        warming_ = Prefault(); // done with the chunks before they go
+        warming_ = platform::Prefault(); // done with the chunks before they go
         chunks_ = std::move(other.chunks_);
         other.chunks_.clear();
         warming_ = std::move(other.warming_);
@@ -81,7 +81,7 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
         const std::size_t chunk = next_chunk_size_ ? next_chunk_size_ : kFirstChunkSize;
         const std::size_t size = std::max(chunk, bytes + align);
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
-        LargeMemory block = allocate_large(size);
+        LargeMemory block = platform::allocate_large(size);
         chunks_.push_back(std::move(block));
         const bool warmed = size >= kWarmedChunkSize;
         warm_from_ = warmed ? chunks_.back().get() : nullptr;
@@ -105,7 +105,7 @@ void Arena::warm_ahead()
 {
     const std::size_t stretch = std::min<std::size_t>(kWarmStretch, chunk_end_ - warm_from_);
     // The stretch before has long been done: joining it costs nothing.
-    warming_ = Prefault(warm_from_, stretch);
+    warming_ = platform::Prefault(warm_from_, stretch);
     warm_from_ += stretch;
 }
 

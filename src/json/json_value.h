@@ -8,7 +8,7 @@
 // sweep, whatever the nesting depth.
 #pragma once
 
-#include "large_memory.h"
+#include "memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace orbelin::json {
+
+using platform::LargeMemory;
 
 enum class Kind : std::uint8_t { Null, False, True, Number, String, Array, Object };
 
@@ -119,7 +121,7 @@ private:
 
     std::vector<LargeMemory> chunks_;
     // The stretch being faulted in; after chunks_, so that it is joined before they are freed.
-    Prefault warming_;
+    platform::Prefault warming_;
     std::size_t bytes_ = 0;
     char* next_ = nullptr;
     std::size_t left_ = 0;

@@ -13,7 +13,7 @@
 
 #include <cstddef>
 
-namespace orbelin::json {
+namespace orbelin::platform {
 
 class SideThread {
 public:
@@ -42,4 +42,4 @@ private:
     bool running_ = false; // started and not joined yet
 };
 
-} // namespace orbelin::json
+} // namespace orbelin::platform

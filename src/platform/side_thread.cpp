@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <utility>
 
-namespace orbelin::json {
+namespace orbelin::platform {
 
 static_assert(sizeof(pthread_t) <= sizeof(unsigned long));
 
@@ -49,4 +49,4 @@ void SideThread::join()
     running_ = false;
 }
 
-} // namespace orbelin::json
+} // namespace orbelin::platform

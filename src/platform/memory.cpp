@@ -1,0 +1,123 @@
+#include "memory.h"
+
+#include "fast_paths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <sys/resource.h>
+#if ORBELIN_LINUX_FAST_PATHS
+#include <sys/mman.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+#endif
+
+namespace orbelin::platform {
+
+namespace {
+
+constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+
+// What the limit `resource` leaves when `used` bytes count against it.
+std::uint64_t left_under(int resource, std::uint64_t used)
+{
+    struct rlimit limit;
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || used == kUnknown)
+        return kUnknown;
+    const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
+    return cap > used ? cap - used : 0;
+}
+
+#if ORBELIN_LINUX_FAST_PATHS
+// The value in kB of the line "`name`: N kB" in a /proc file, in bytes.
+std::uint64_t proc_field(const char* file, const char* name)
+{
+    std::FILE* in = std::fopen(file, "re");
+    if (!in)
+        return kUnknown;
+    char line[256];
+    std::uint64_t result = kUnknown;
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, in)) {
+        unsigned long long kb;
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':'
+            && std::sscanf(line + length + 1, "%llu", &kb) == 1) {
+            result = static_cast<std::uint64_t>(kb) * 1024;
+            break;
+        }
+    }
+    std::fclose(in);
+    return result;
+}
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a block is left to malloc: huge pages would round small blocks up for nothing.
+constexpr std::size_t kLarge = 2 * kHugePage;
+#endif
+
+} // namespace
+
+#if ORBELIN_LINUX_FAST_PATHS
+std::uint64_t memory_headroom()
+{
+    return std::min({proc_field("/proc/meminfo", "MemAvailable"),
+                     left_under(RLIMIT_AS, proc_field("/proc/self/status", "VmSize")),
+                     left_under(RLIMIT_DATA, proc_field("/proc/self/status", "VmData"))});
+}
+#else
+// POSIX tells neither the memory available nor what this process uses: the limits themselves
+// are the bound.
+std::uint64_t memory_headroom()
+{
+    return std::min(left_under(RLIMIT_AS, 0), left_under(RLIMIT_DATA, 0));
+}
+#endif
+
+LargeMemory allocate_large(std::size_t size)
+{
+#if ORBELIN_LINUX_FAST_PATHS
+    if (size >= kLarge) {
+        if (size > SIZE_MAX - kHugePage)
+            throw std::bad_alloc();
+        const std::size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+        LargeMemory block(static_cast<char*>(std::aligned_alloc(kHugePage, rounded)));
+        if (!block)
+            throw std::bad_alloc();
+        // Only advice: where the kernel has no huge pages to give, 4 KiB pages serve as before.
+        ::madvise(block.get(), rounded, MADV_HUGEPAGE);
+        return block;
+    }
+#endif
+    LargeMemory block(static_cast<char*>(std::malloc(size ? size : 1)));
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+#if ORBELIN_LINUX_FAST_PATHS
+void Prefault::Range::operator()() const
+{
+    ::madvise(bytes, size, MADV_POPULATE_WRITE);
+}
+
+Prefault::Prefault(char* bytes, std::size_t size)
+{
+    // madvise wants a page-aligned start; the part of the first page before it is left out.
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(bytes) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(bytes) + size;
+    if (end <= start)
+        return;
+    range_.reset(new (std::nothrow) Range{reinterpret_cast<char*>(start), end - start});
+    if (range_)
+        thread_ = SideThread(*range_, 64 * 1024); // it calls one function
+}
+#else
+void Prefault::Range::operator()() const {}
+Prefault::Prefault(char*, std::size_t) {}
+#endif
+
+} // namespace orbelin::platform
