@@ -57,7 +57,7 @@ __attribute__((no_sanitize_address)) inline unsigned copy_escape_stops_tail(char
     constexpr std::uintptr_t kPage = 4096;
     __m128i bytes;
     if ((reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 16) {
-        bytes = sse2::load(p);
+        bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); // not sse2::load: that one is checked
     } else {
         alignas(16) char tail[16] = {};
         std::memcpy(tail, p, left);
