@@ -17,8 +17,9 @@ import os
 import sys
 import time
 
-from orbelin_tool import (SKIP, Tool, Verdict, check_environment, dashboard_text, files_in, read,
-                          shared_temporary_folder, unprivileged_prefix, write)
+from orbelin_tool import (Tool, Verdict, check_environment, dashboard_text, files_in, read,
+                          shared_temporary_folder, two_part_dashboard_text, unprivileged_prefix,
+                          write)
 
 FAMILIES = ["malloc", "open", "read", "write", "sync", "rename", "link", "unlink", "close",
             "truncate", "fallocate", "chmod", "chown", "mkstemp", "lock", "random", "stat",
@@ -27,8 +28,8 @@ FAMILIES = ["malloc", "open", "read", "write", "sync", "rename", "link", "unlink
 # Which Ns to fail, out of the `calls` that a run makes: every one of the first `dense` and the
 # last `tail` (where a save puts the file in place and tidies up), a growing stride between.
 SIZES = {
-    "small": dict(channels=64, dense=200, tail=40, stride=1.15),
-    "two-part": dict(channels=30000, dense=12, tail=10, stride=1.6),
+    "small": dict(dense=200, tail=40, stride=1.15),
+    "two-part": dict(dense=30, tail=15, stride=1.25),
 }
 
 
@@ -165,7 +166,7 @@ def main():
     verdict = Verdict(f"fault sweep ({size_name})")
     prefix = unprivileged_prefix()
     root = shared_temporary_folder()
-    old = dashboard_text(size["channels"], 300 if size_name == "two-part" else 40)
+    old = two_part_dashboard_text() if size_name == "two-part" else dashboard_text(64)
 
     # The new bytes: what format writes without a fault, to a copy.
     reference = Scenario(root, "reference", old, False, prefix)

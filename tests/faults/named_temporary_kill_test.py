@@ -25,6 +25,17 @@ def others(folder):
     return [name for name in files_in(folder) if name != "data.js" and ".bak" not in name]
 
 
+def largest_new_file(folder, before):
+    """The size of the largest file in the folder that is not in `before`, -1 without one."""
+    sizes = [-1]
+    for name in set(others(folder)) - before:
+        try:
+            sizes.append(os.stat(os.path.join(folder, name)).st_size)
+        except FileNotFoundError:
+            pass  # put in place or removed since the listing
+    return max(sizes)
+
+
 def wait_for(condition, limit):
     start = time.monotonic()
     while not condition() and time.monotonic() - start < limit:
@@ -36,29 +47,27 @@ def killed_saves(verdict, tool, folder, old, new):
     data = os.path.join(folder, "data.js")
     write(data, old)
     slow = dict(NAMED_ONLY, ORBELIN_SLOW_WRITE="1")
-    # One whole run, timing the part before the temporary file appears and the rest.
+    # One whole run, for the time it takes.
     start = time.monotonic()
     save = tool.start(["format", data], **slow)
-    until_temporary = wait_for(lambda: others(folder), 60)
     if save.wait() != 0 or read(data) != new:
         sys.exit("format on a file system without unnamed files fails even without a kill: "
                  + save.stderr.read().decode())
     whole = time.monotonic() - start
-    writing = max(whole - until_temporary, 0.01)
 
     rng = random.Random()
     kept = {"old": 0, "new": 0}
     for kill in range(KILLS):
         write(data, old)
         before = set(others(folder))
-        start = time.monotonic()
         save = tool.start(["format", data], **slow)
-        # A third of the kills anywhere in the run, the others while the temporary is written.
+        # A third of the kills anywhere in the run, the others once the new temporary file
+        # holds a random part of the new content.
         if kill % 3 == 0:
             time.sleep(rng.uniform(0, whole))
         else:
-            wait_for(lambda: set(others(folder)) - before, whole * 2)
-            time.sleep(rng.uniform(0, writing))
+            part = rng.uniform(0.02, 0.98) * len(new)
+            wait_for(lambda: largest_new_file(folder, before) >= part or save.poll() is not None, 60)
         save.kill()
         save.wait()
         now = read(data)
@@ -69,7 +78,7 @@ def killed_saves(verdict, tool, folder, old, new):
         else:
             verdict.fault(f"kill {kill}: data.js holds neither the old nor the new bytes")
     left = others(folder)
-    print(f"{KILLS} kills (a run {whole * 1000:.0f} ms, {writing * 1000:.0f} ms of it writing): "
+    print(f"{KILLS} kills (a run takes {whole * 1000:.0f} ms): "
           f"data.js old {kept['old']}, new {kept['new']}; left in the folder: {left}")
 
     write(data, old)
@@ -96,6 +105,8 @@ def running_save_keeps_its_temporary(verdict, tool, root, folder, old, new):
         sys.exit("the first save never reached the rename that the shim holds: "
                  + first.stderr.read().decode())
     held = [os.path.join(folder, name) for name in others(folder)]
+    if not held:
+        verdict.fault("the held save has no temporary file beside data.js: nothing to test")
 
     second = tool.start(["format", data], **NAMED_ONLY)
     try:

@@ -47,6 +47,11 @@ def dashboard_text(channels, description_length=40):
             + ";\n").encode()
 
 
+def two_part_dashboard_text():
+    """About 9 MiB: above the size from which the file is read, parsed and written in two parts."""
+    return dashboard_text(24000, 300)
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()

@@ -7,7 +7,7 @@ import subprocess
 import sys
 
 from orbelin_tool import (SKIP, Tool, Verdict, check_environment, dashboard_text, files_in, read,
-                          shared_temporary_folder, write)
+                          shared_temporary_folder, two_part_dashboard_text, write)
 
 
 def main():
@@ -29,7 +29,7 @@ def main():
     os.mkdir(folder)
     data, reference = os.path.join(folder, "data.js"), os.path.join(root, "data.js")
     # A small file, and one big enough to be read and written in two parts.
-    for size, old in (("small", dashboard_text(64)), ("9 MiB", dashboard_text(30000, 300))):
+    for size, old in (("small", dashboard_text(64)), ("9 MiB", two_part_dashboard_text())):
         write(reference, old)
         if Tool(state).run(["format", reference]).code != 0:
             sys.exit("format fails even with /proc")
