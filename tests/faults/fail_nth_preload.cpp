@@ -5,7 +5,7 @@
 //                              only counts); families: see kFamilies below. An allocation returns
 //                              null (operator new then throws), a system call -1 with an errno
 //                              that fits it (ENOSPC for what writes, EIO mostly), a thread start
-//                              EAGAIN.
+//                              EAGAIN; the short-read and short-write families move half the bytes.
 //   ORBELIN_FAIL_REPORT=FILE   at exit, "CALLS FAILED" there: the calls of FAMILY counted and
 //                              whether the Nth was failed; tells a sweep where to stop.
 //   ORBELIN_FAIL_FILE=NAME     the file name that arms the counting (default data.js).
@@ -45,7 +45,7 @@ namespace {
 enum Family {
     kMalloc, kOpen, kRead, kWrite, kSync, kRename, kLink, kUnlink, kClose, kTruncate, kFallocate,
     kChmod, kChown, kMkstemp, kLock, kRandom, kStat, kReadlink, kMmap, kThread, kOpendir,
-    kGetcwd, kFamilyCount
+    kGetcwd, kShortRead, kShortWrite, kFamilyCount
 };
 // malloc: malloc calloc realloc reallocarray aligned_alloc posix_memalign memalign valloc
 // open: open openat creat (and their 64 and fortified forms); read: read pread readv preadv;
@@ -55,11 +55,13 @@ enum Family {
 // chmod: fchmod fchmodat chmod; chown: fchown fchownat chown lchown; mkstemp: mkstemp
 // mkostemp mkstemps mkostemps; lock: flock and fcntl's locks; random: getrandom getentropy;
 // stat: stat fstat lstat fstatat statx; readlink: readlink readlinkat realpath; mmap: mmap
-// madvise; thread: pthread_create; opendir: opendir fdopendir; getcwd.
+// madvise; thread: pthread_create; opendir: opendir fdopendir; getcwd. short-read and
+// short-write do not fail the call: a read or write moves half the bytes asked, as the kernel
+// may, and the caller has to go on.
 constexpr const char* kFamilies[kFamilyCount] = {
     "malloc", "open", "read", "write", "sync", "rename", "link", "unlink", "close", "truncate",
     "fallocate", "chmod", "chown", "mkstemp", "lock", "random", "stat", "readlink", "mmap",
-    "thread", "opendir", "getcwd"};
+    "thread", "opendir", "getcwd", "short-read", "short-write"};
 
 int g_family = -1;
 long g_nth = 0;
@@ -134,8 +136,22 @@ void opened(int dirfd, const char* path, int flags, int fd)
     if (!path || std::strcmp(base_name(path), g_arm_name) != 0)
         return;
     if (fd >= 0 && g_swap_to && !g_swapped.load() && g_read_fd.load() < 0
-        && (flags & O_ACCMODE) == O_RDONLY && (path[0] == '/' || dirfd == AT_FDCWD || dirfd == kNoFolder)) {
-        std::snprintf(g_data_path, sizeof g_data_path, "%s", path);
+        && (flags & O_ACCMODE) != O_WRONLY) {
+        if (path[0] == '/' || dirfd == AT_FDCWD || dirfd == kNoFolder) {
+            std::snprintf(g_data_path, sizeof g_data_path, "%s", path);
+        } else { // relative to a folder that the program holds open
+            using Readlink = ssize_t (*)(const char*, char*, size_t);
+            static Readlink real_readlink = reinterpret_cast<Readlink>(next("readlink"));
+            char link[64], folder[4096];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+            const ssize_t n = real_readlink(link, folder, sizeof folder - 1);
+            if (n <= 0)
+                return;
+            folder[n] = '\0';
+            const int length = std::snprintf(g_data_path, sizeof g_data_path, "%s/%s", folder, path);
+            if (length < 0 || static_cast<size_t>(length) >= sizeof g_data_path)
+                return;
+        }
         REAL("fstat", Fstat);
         struct stat st;
         if (real_fn(fd, &st) == 0)
@@ -198,6 +214,9 @@ size_t slowed(int fd, size_t size)
     ::nanosleep(&pause, nullptr);
     return kPiece;
 }
+
+// Half of `size` when this is the call to cut short.
+size_t shortened(Family family, size_t size) { return size > 1 && fail_now(family) ? size / 2 : size; }
 
 __attribute__((constructor)) void configure()
 {
@@ -447,7 +466,7 @@ ssize_t read(int fd, void* data, size_t size)
     REAL("read", ssize_t (*)(int, void*, size_t));
     if (fail_now(kRead))
         return fail(EIO, ssize_t{-1});
-    const ssize_t n = real_fn(fd, data, size);
+    const ssize_t n = real_fn(fd, data, shortened(kShortRead, size));
     after_read(fd, n);
     return n;
 }
@@ -457,7 +476,7 @@ ssize_t pread(int fd, void* data, size_t size, off_t at)
     REAL("pread", ssize_t (*)(int, void*, size_t, off_t));
     if (fail_now(kRead))
         return fail(EIO, ssize_t{-1});
-    const ssize_t n = real_fn(fd, data, size, at);
+    const ssize_t n = real_fn(fd, data, shortened(kShortRead, size), at);
     after_read(fd, n);
     return n;
 }
@@ -489,7 +508,7 @@ ssize_t write(int fd, const void* data, size_t size)
     REAL("write", ssize_t (*)(int, const void*, size_t));
     if (fail_now(kWrite))
         return fail(ENOSPC, ssize_t{-1});
-    return real_fn(fd, data, slowed(fd, size));
+    return real_fn(fd, data, shortened(kShortWrite, slowed(fd, size)));
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at)
@@ -497,7 +516,7 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t at)
     REAL("pwrite", ssize_t (*)(int, const void*, size_t, off_t));
     if (fail_now(kWrite))
         return fail(ENOSPC, ssize_t{-1});
-    return real_fn(fd, data, slowed(fd, size), at);
+    return real_fn(fd, data, shortened(kShortWrite, slowed(fd, size)), at);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t at) { return pwrite(fd, data, size, at); }

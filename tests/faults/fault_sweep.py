@@ -23,7 +23,7 @@ from orbelin_tool import (Tool, Verdict, check_environment, dashboard_text, file
 
 FAMILIES = ["malloc", "open", "read", "write", "sync", "rename", "link", "unlink", "close",
             "truncate", "fallocate", "chmod", "chown", "mkstemp", "lock", "random", "stat",
-            "readlink", "mmap", "thread", "opendir", "getcwd"]
+            "readlink", "mmap", "thread", "opendir", "getcwd", "short-read", "short-write"]
 
 # Which Ns to fail, out of the `calls` that a run makes: every one of the first `dense` and the
 # last `tail` (where a save puts the file in place and tidies up), a growing stride between.
@@ -116,6 +116,8 @@ def judge_format(s, outcome, new, fault):
     elif outcome.code == 0:
         if now != new:
             fault(f"exit 0, but data.js does not hold the new bytes ({len(now)} bytes): {said}")
+        if "niet gewijzigd" in outcome.err:
+            fault(f"exit 0, but says \"niet gewijzigd\": {said}")
     elif outcome.code == 1:
         if not outcome.err.strip():
             fault("exit 1 without a message")
@@ -181,7 +183,13 @@ def main():
         print("setpriv (util-linux) is missing: root cannot be stopped by a folder's mode; "
               "the save in place is left out")
     else:
-        scenarios.append(("format", Scenario(root, "in-place", old, True, prefix)))
+        in_place = Scenario(root, "in-place", old, True, prefix)
+        inode = os.stat(in_place.data).st_ino
+        saved = in_place.tool.run(["format", in_place.data])
+        if saved.code != 0 or read(in_place.data) != new or os.stat(in_place.data).st_ino != inode:
+            sys.exit(f"format in a folder of mode 555 does not save in place (exit {saved.code}): "
+                     f"{saved.err}")
+        scenarios.append(("format", in_place))
 
     start = time.monotonic()
     runs = 0
