@@ -5,8 +5,8 @@ and over `format` saving normally and in place, and asserts only what a user can
 - never a signal;
 - `check`: exit 0 with the right counts, or exit 1 with a message ("Fout", "Onvoldoende
   geheugen"), and the file untouched;
-- `format`: exit 0 with the new bytes in data.js, or exit 1 with the old bytes, or exit 1 with
-  a message that names a complete copy of the old bytes; "niet gewijzigd" only when data.js
+- `format`: exit 0 with the new bytes in data.js, or exit 1 with an error message and either
+  the old bytes or the name of a complete copy of them; "niet gewijzigd" only when data.js
   holds its old bytes;
 - no file left in the folders that is neither data.js, a backup, nor named by the message;
   one that the next save removes is forgiven.
@@ -119,8 +119,8 @@ def judge_format(s, outcome, new, fault):
         if "niet gewijzigd" in outcome.err:
             fault(f"exit 0, but says \"niet gewijzigd\": {said}")
     elif outcome.code == 1:
-        if not outcome.err.strip():
-            fault("exit 1 without a message")
+        if not ("Fout" in outcome.err or "Onvoldoende geheugen" in outcome.err):
+            fault(f"exit 1 without an error message: {said}")
         if now == new:
             fault(f"exit 1, but data.js holds the new bytes: the save worked: {said}")
         elif now != s.old:

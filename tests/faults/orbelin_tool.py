@@ -103,14 +103,18 @@ class Tool:
     def command(self, args):
         return self.prefix + [os.environ["ORBELIN_DATA"]] + list(args)
 
-    def run(self, args, report=None, timeout=120, **shim_settings):
+    def run(self, args, report=None, timeout=60, **shim_settings):
+        """Runs the tool to its end; one that hangs is killed and reported as killed."""
         env = dict(self.env, **shim_settings)
         if report:
             env["ORBELIN_FAIL_REPORT"] = report
             if os.path.exists(report):
                 os.unlink(report)
-        done = subprocess.run(self.command(args), env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=timeout)
+        try:
+            done = subprocess.run(self.command(args), env=env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return Outcome(-9, "", f"(hangs: killed after {timeout} s)")
         outcome = Outcome(done.returncode, done.stdout.decode(errors="replace"),
                           done.stderr.decode(errors="replace"))
         if report and os.path.exists(report):
