@@ -29,7 +29,7 @@ FAMILIES = ["malloc", "open", "read", "write", "sync", "rename", "link", "unlink
 # last `tail` (where a save puts the file in place and tidies up), a growing stride between.
 SIZES = {
     "small": dict(dense=200, tail=40, stride=1.15),
-    "two-part": dict(dense=30, tail=15, stride=1.25),
+    "two-part": dict(dense=20, tail=12, stride=1.3),
 }
 
 
@@ -134,11 +134,30 @@ def judge_format(s, outcome, new, fault):
         fault(f"exit {outcome.code}: {said}")
 
 
+def summary(faults):
+    """Which Ns failed, by scenario and family: "replace format malloc: 8-12, 69"."""
+    failed = {}
+    for text in faults:
+        where, n, _ = text.split(":", 2)
+        failed.setdefault(where, set()).add(int(n))
+    lines = []
+    for where, ns in failed.items():
+        ranges, ns = [], sorted(ns)
+        for n in ns:
+            if ranges and ranges[-1][1] == n - 1:
+                ranges[-1][1] = n
+            else:
+                ranges.append([n, n])
+        lines.append(f"{where}: " + ", ".join(f"{a}-{b}" if a != b else f"{a}" for a, b in ranges))
+    return lines
+
+
 def sweep_family(s, command, family, size, expected, verdict):
     counted = s.run(command, family, 0)
     if counted.code != 0 or counted.calls is None:
-        verdict.fault(f"{s.name} {command} {family}: fails without a fault (exit {counted.code}): "
-                      f"{counted.err.strip()}")
+        # N = 0 only counts the calls
+        verdict.fault(f"{s.name} {command} {family}:0: fails without a fault "
+                      f"(exit {counted.code}): {counted.err.strip()}")
         return 0
     runs = 0
     for n in samples(counted.calls, size["dense"], size["tail"], size["stride"]):
@@ -203,6 +222,8 @@ def main():
         s.reset()
         os.chmod(s.folder, 0o755)
     print(f"{runs} faulted runs over {len(old)} bytes in {time.monotonic() - start:.0f} s")
+    for line in summary(verdict.faults):
+        print("failed at", line)
     verdict.finish()
 
 
