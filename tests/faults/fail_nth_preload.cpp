@@ -129,14 +129,14 @@ void swap_in_link()
         real_rename(aside, g_data_path);
 }
 
-// Called on every successful open: arms the counting at data.js, and follows the first
-// reading of it for the swap.
+// Called after every open: remembers the first descriptor that reads data.js, whose end or
+// close is the moment of the swap.
 void opened(int dirfd, const char* path, int flags, int fd)
 {
     if (!path || std::strcmp(base_name(path), g_arm_name) != 0)
         return;
     if (fd >= 0 && g_swap_to && !g_swapped.load() && g_read_fd.load() < 0
-        && (flags & O_ACCMODE) != O_WRONLY) {
+        && (flags & O_ACCMODE) != O_WRONLY && !(flags & O_PATH)) {
         if (path[0] == '/' || dirfd == AT_FDCWD || dirfd == kNoFolder) {
             std::snprintf(g_data_path, sizeof g_data_path, "%s", path);
         } else { // relative to a folder that the program holds open
@@ -228,6 +228,10 @@ __attribute__((constructor)) void configure()
                 g_family = f;
         if (colon)
             g_nth = std::strtol(colon + 1, nullptr, 10);
+        if (g_family < 0) { // a typo would otherwise pass as a family that is never called
+            std::fprintf(stderr, "fail_nth_preload: ORBELIN_FAIL=%s names no family\n", spec);
+            std::_Exit(99);
+        }
     }
     if (const char* name = std::getenv("ORBELIN_FAIL_FILE"))
         g_arm_name = name;
