@@ -72,6 +72,11 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
     return Checked{std::nullopt, static_cast<std::size_t>(p - begin)};
 }
 
+// simdjson picks its implementation at its first use and allocates for it there, inside
+// noexcept functions, where a failed allocation ends the program. So it is used once when the
+// program starts, before any file is opened, and never first in the middle of reading one.
+const bool kValidatorReady = simdjson::validate_utf8("", 0);
+
 } // namespace
 
 // simdjson validates the bulk at several gigabytes a second, by the same rules as the walk above
@@ -86,12 +91,6 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
 // non-ASCII character among the last three bytes, left to the walk.
 Checked check_from(std::string_view bytes, std::size_t from, bool more_follows)
 {
-    // simdjson picks its implementation at its first use, and allocates for it there, inside a
-    // noexcept function: a failure there would end the program. Made here, a failure is a
-    // std::bad_alloc like any other, and the next call tries again.
-    static const bool ready = (simdjson::get_available_implementations(),
-                               simdjson::get_active_implementation(), true);
-    (void)ready;
     std::size_t limit = bytes.size();
     for (std::size_t at = bytes.size(); at > from && bytes.size() - at < 3;) {
         auto c = static_cast<unsigned char>(bytes[--at]);

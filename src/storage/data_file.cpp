@@ -205,12 +205,18 @@ DataFile::DataFile(std::string path, WriteBytes write)
 
 LoadResult DataFile::load()
 {
-    Loaded loaded = load_from(path_);
+    // Looked at before the file is opened: what is swapped in after that is not what was read.
     platform::FileInfo link;
     loaded_link_ = platform::link_info_of(path_, link) == 0 && link.kind == platform::Kind::Link;
     link_text_.clear();
-    if (loaded_link_ && platform::read_link(path_, link_text_) != 0)
-        link_text_.clear();
+    Loaded loaded;
+    try {
+        if (loaded_link_)
+            (void)platform::read_link(path_, link_text_);
+        loaded = load_from(path_);
+    } catch (const std::bad_alloc&) { // the text of the link; the box is made in what load_from keeps
+        loaded.result.error = no_memory_to_read(path_);
+    }
     seen_ = true;
     last_seen_ = loaded.read_stamp ? loaded.read_stamp : current_stamp(path_);
     keep_before_save_ = loaded.result.error            ? Keep::Unusable

@@ -97,8 +97,6 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
         return failed(system_error_text(EISDIR));
     if (info.kind != platform::Kind::Regular)
         return failed("het is geen gewoon bestand");
-    // The UTF-8 check is made ready here, where a failure to allocate for it can be reported.
-    (void)utf8::first_invalid_byte({});
 
     FileBytes result;
     const std::uint64_t file_size = info.size;
