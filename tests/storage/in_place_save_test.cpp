@@ -3,6 +3,7 @@
 #include "data_file.h"
 #include "file_bytes.h"
 #include "durable_file.h"
+#include "fast_paths.h"
 #include "kept_copies.h"
 #include "safe_write.h"
 
@@ -144,8 +145,10 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         SCOPED_TRACE(c.folder);
         ScopedEnv xdg_env("XDG_STATE_HOME", c.xdg);
         put(at(name), kOld);
-        // First the whole new content goes to an unnamed temporary file, which cannot be named.
-        killed_after(kSaved.size() + 10, [&](const WriteBytes& write) {
+        // Where there are unnamed files, the whole new content goes to one first, which cannot be
+        // named; a temporary name would be too long.
+        const std::size_t first = ORBELIN_LINUX_FAST_PATHS ? kSaved.size() : 0;
+        killed_after(first + 10, [&](const WriteBytes& write) {
             DataFile file(at(name), write);
             file.save(file.load().data);
         });
