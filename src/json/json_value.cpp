@@ -1,5 +1,7 @@
 #include "json_value.h"
 
+#include "speed_thresholds.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,12 +12,12 @@ namespace {
 // bodies and decoded strings) take eight.
 constexpr std::size_t kFirstChunkSize = std::size_t{1} << 20;
 constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
-// Chunks from this size on are faulted in on a second thread a stretch ahead of use: by then
-// the document is big, and its parse would otherwise spend a tenth of its time waiting for the
-// kernel to zero fresh pages. Stretch by stretch, so that no more than two of them are taken
-// from the system before they are needed.
-constexpr std::size_t kWarmedChunkSize = std::size_t{8} << 20;
-constexpr std::size_t kWarmStretch = std::size_t{4} << 20;
+// Big chunks are faulted in on a second thread a stretch ahead of use: by then the document is
+// big, and its parse would otherwise spend a tenth of its time waiting for the kernel to zero
+// fresh pages. Stretch by stretch, so that no more than two of them are taken from the system
+// before they are needed.
+using platform::kPrefaultedChunkFrom;
+using platform::kPrefaultStretch;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
@@ -83,7 +85,7 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
         LargeMemory block = platform::allocate_large(size);
         chunks_.push_back(std::move(block));
-        const bool warmed = size >= kWarmedChunkSize;
+        const bool warmed = size >= kPrefaultedChunkFrom;
         warm_from_ = warmed ? chunks_.back().get() : nullptr;
         chunk_end_ = warmed ? chunks_.back().get() + size : nullptr;
         next_chunk_size_ = std::min(chunk * 2, kLargestChunkSize);
@@ -96,14 +98,14 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
     char* result = next_ + skip;
     next_ = result + bytes;
     left_ -= bytes + skip;
-    if (warm_from_ < chunk_end_ && next_ + kWarmStretch > warm_from_)
+    if (warm_from_ < chunk_end_ && next_ + kPrefaultStretch > warm_from_)
         warm_ahead();
     return result;
 }
 
 void Arena::warm_ahead()
 {
-    const std::size_t stretch = std::min<std::size_t>(kWarmStretch, chunk_end_ - warm_from_);
+    const std::size_t stretch = std::min<std::size_t>(kPrefaultStretch, chunk_end_ - warm_from_);
     // The stretch before has long been done: joining it costs nothing.
     warming_ = platform::Prefault(warm_from_, stretch);
     warm_from_ += stretch;

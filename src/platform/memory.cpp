@@ -1,6 +1,7 @@
 #include "memory.h"
 
 #include "fast_paths.h"
+#include "speed_thresholds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,9 +54,6 @@ std::uint64_t proc_field(const char* file, const char* name)
     return result;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a block is left to malloc: huge pages would round small blocks up for nothing.
-constexpr std::size_t kLarge = 2 * kHugePage;
 #endif
 
 } // namespace
@@ -79,7 +77,8 @@ std::uint64_t memory_headroom()
 LargeMemory allocate_large(std::size_t size)
 {
 #if ORBELIN_LINUX_FAST_PATHS
-    if (size >= kLarge) {
+    // Smaller blocks are left to malloc: huge pages would round them up for nothing.
+    if (size >= kHugePagesFrom) {
         if (size > SIZE_MAX - kHugePage)
             throw std::bad_alloc();
         const std::size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);

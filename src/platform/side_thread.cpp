@@ -1,7 +1,13 @@
 #include "side_thread.h"
 
+#include "close_later.h"
+#include "fast_paths.h"
+
 #include <pthread.h>
 #include <utility>
+#if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orbelin::platform {
 
@@ -9,6 +15,10 @@ static_assert(sizeof(pthread_t) <= sizeof(unsigned long));
 
 SideThread::SideThread(void* (*routine)(void*), void* argument, std::size_t stack_bytes)
 {
+#if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
+    static const int one_arena = ::mallopt(M_ARENA_MAX, 1);
+    (void)one_arena;
+#endif
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0)
         return;
@@ -47,6 +57,15 @@ void SideThread::join()
     if (running_)
         ::pthread_join(static_cast<pthread_t>(thread_), nullptr);
     running_ = false;
+}
+
+void CloseLater::close(File file)
+{
+    thread_.join();
+    work_.file = std::move(file);
+    thread_ = SideThread(work_, 64 * 1024);
+    if (!thread_.started())
+        work_.file.close();
 }
 
 } // namespace orbelin::platform

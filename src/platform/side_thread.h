@@ -6,9 +6,9 @@
 // started, started() is false and the work has not run: the caller does it itself. started()
 // stays true once the thread is joined, so that the caller can ask after the join.
 //
-// The work must not let an exception out of it. It should allocate as little as it can: a
-// thread that allocates gets a malloc arena of its own, 64 MiB of address space that later
-// allocations anywhere in the process may then be given, past a memory limit measured before.
+// The work must not let an exception out of it. Where the C library would give a thread that
+// allocates a malloc arena of its own (glibc: 64 MiB of address space, taken past the memory
+// left as measured before the thread started), the process keeps to one arena.
 #pragma once
 
 #include <cstddef>

@@ -306,10 +306,12 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
-    std::optional<WriteFailure> failed = write_file_safely(path_, text, write_);
+    platform::File replaced;
+    std::optional<WriteFailure> failed = write_file_safely(path_, text, write_, &replaced);
     if (!failed || failed->written) {
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
+        replaced_.close(std::move(replaced));
         result.ok = true;
         seen_ = true;
         last_seen_ = current_stamp(path_);

@@ -3,6 +3,7 @@
 #include "byte_count_text.h"
 #include "memory.h"
 #include "side_thread.h"
+#include "speed_thresholds.h"
 #include "written_size.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // first half of the top-level elements on this thread, the rest on a second, which writes it at
 // the offset where it begins while this part is built. Such a text is measured in the same two
 // halves at once.
-constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
+using platform::kTwoPartsFrom;
 
 // The size of the elements [first, last) of the top-level array, measured on a second thread
 // while `here` runs on this one; measured here when that thread cannot be had.

@@ -3,6 +3,7 @@
 #include "files.h"
 #include "memory.h"
 #include "side_thread.h"
+#include "speed_thresholds.h"
 #include "system_error_text.h"
 #include "utf8.h"
 
@@ -24,7 +25,7 @@ FileBytes failed(std::string cause)
     return result;
 }
 
-constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
+using platform::kTwoPartsFrom;
 
 // Reads bytes [begin, end) of a file into the same offsets of `bytes`, a megabyte at a time,
 // and checks their UTF-8 while each piece is still in the processor's cache. It stops early at

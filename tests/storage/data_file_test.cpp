@@ -323,6 +323,33 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
     EXPECT_EQ(slurp(at("los.js")), "const dashboardData = [];\n");
 }
 
+// Freeing a replaced file's space can wait for the disk, so a save can hand the file over
+// still open, for its caller to close where the wait is in nobody's way.
+TEST_F(DataFileTest, SaveHandsOverTheFileItReplacedStillOpen)
+{
+    put(at("data.js"), "oud");
+    platform::File replaced;
+    ASSERT_FALSE(write_file_safely(at("data.js"), "nieuw", {}, &replaced));
+    ASSERT_TRUE(replaced.is_open());
+    char old[8] = {};
+    EXPECT_EQ(::pread(replaced.fd(), old, sizeof old, 0), 3);
+    EXPECT_STREQ(old, "oud");
+    struct stat st {};
+    ASSERT_EQ(::fstat(replaced.fd(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    EXPECT_EQ(slurp(at("data.js")), "nieuw");
+
+    // Nothing is handed over for a new file, nor for one written in place.
+    for (const std::string& name : {std::string("nieuw.js"), std::string(255, 'd')}) {
+        if (name.size() > 200)
+            put(at(name), "oud");
+        platform::File none;
+        ASSERT_FALSE(write_file_safely(at(name), "nieuw", {}, &none));
+        EXPECT_FALSE(none.is_open()) << name.size();
+        EXPECT_EQ(slurp(at(name)), "nieuw");
+    }
+}
+
 TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string small = "const dashboardData = [{\"group\": \"Oud\"}];\n";
