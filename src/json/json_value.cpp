@@ -1,7 +1,5 @@
 #include "json_value.h"
 
-#include "speed_thresholds.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,12 +10,6 @@ namespace {
 // bodies and decoded strings) take eight.
 constexpr std::size_t kFirstChunkSize = std::size_t{1} << 20;
 constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
-// Big chunks are faulted in on a second thread a stretch ahead of use: by then the document is
-// big, and its parse would otherwise spend a tenth of its time waiting for the kernel to zero
-// fresh pages. Stretch by stretch, so that no more than two of them are taken from the system
-// before they are needed.
-using platform::kPrefaultedChunkFrom;
-using platform::kPrefaultStretch;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
@@ -49,10 +41,8 @@ Member* ObjectBody::find(std::string_view key) const
 }
 
 Arena::Arena(Arena&& other) noexcept
-    : chunks_(std::move(other.chunks_)), warming_(std::move(other.warming_)),
-      bytes_(std::exchange(other.bytes_, 0)), next_(std::exchange(other.next_, nullptr)),
-      left_(std::exchange(other.left_, 0)), warm_from_(std::exchange(other.warm_from_, nullptr)),
-      chunk_end_(std::exchange(other.chunk_end_, nullptr)),
+    : chunks_(std::move(other.chunks_)), bytes_(std::exchange(other.bytes_, 0)),
+      next_(std::exchange(other.next_, nullptr)), left_(std::exchange(other.left_, 0)),
       next_chunk_size_(std::exchange(other.next_chunk_size_, 0))
 {
     other.chunks_.clear();
@@ -61,16 +51,12 @@ Arena::Arena(Arena&& other) noexcept
 Arena& Arena::operator=(Arena&& other) noexcept
 {
     if (this != &other) {
-        warming_ = platform::Prefault(); // done with the chunks before they go
         chunks_ = std::move(other.chunks_);
         other.chunks_.clear();
-        warming_ = std::move(other.warming_);
         bytes_ = std::exchange(other.bytes_, 0);
         next_ = std::exchange(other.next_, nullptr);
         left_ = std::exchange(other.left_, 0);
         next_chunk_size_ = std::exchange(other.next_chunk_size_, 0);
-        warm_from_ = std::exchange(other.warm_from_, nullptr);
-        chunk_end_ = std::exchange(other.chunk_end_, nullptr);
     }
     return *this;
 }
@@ -85,9 +71,6 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
         LargeMemory block = platform::allocate_large(size);
         chunks_.push_back(std::move(block));
-        const bool warmed = size >= kPrefaultedChunkFrom;
-        warm_from_ = warmed ? chunks_.back().get() : nullptr;
-        chunk_end_ = warmed ? chunks_.back().get() + size : nullptr;
         next_chunk_size_ = std::min(chunk * 2, kLargestChunkSize);
         bytes_ += size;
         next_ = chunks_.back().get();
@@ -98,17 +81,7 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
     char* result = next_ + skip;
     next_ = result + bytes;
     left_ -= bytes + skip;
-    if (warm_from_ < chunk_end_ && next_ + kPrefaultStretch > warm_from_)
-        warm_ahead();
     return result;
-}
-
-void Arena::warm_ahead()
-{
-    const std::size_t stretch = std::min<std::size_t>(kPrefaultStretch, chunk_end_ - warm_from_);
-    // The stretch before has long been done: joining it costs nothing.
-    warming_ = platform::Prefault(warm_from_, stretch);
-    warm_from_ += stretch;
 }
 
 std::size_t Document::arena_used() const

@@ -61,13 +61,13 @@ std::uint64_t string_size(std::string_view text, std::string_view plain)
 struct Open {
     const Value* container;
     std::uint32_t next;
-    std::uint32_t end; // the container's size, or where a slice of it stops
+    std::uint32_t end; // the container's size
     std::uint64_t level;
 };
 
-// The size of `root` written at `indent`, or, with `slice`, of its elements [first, last).
-std::uint64_t size_of(const Value& root, int indent, std::string_view plain, bool slice,
-                      std::uint32_t first, std::uint32_t last)
+} // namespace
+
+std::uint64_t written_size(const Value& root, int indent, std::string_view plain)
 {
     std::uint64_t total = 0;
     std::vector<Open> open;
@@ -94,10 +94,7 @@ std::uint64_t size_of(const Value& root, int indent, std::string_view plain, boo
     };
 
     const std::uint64_t level = static_cast<std::uint64_t>(indent < 0 ? 0 : indent);
-    if (!slice)
-        total = value_size(root, level);
-    else if (first < last)
-        open.push_back(Open{&root, first, last, level}); // no brackets: they are not in a slice
+    total = value_size(root, level);
     // Depth first, one container open per level, as the writer goes.
     while (!open.empty()) {
         Open& top = open.back();
@@ -119,20 +116,6 @@ std::uint64_t size_of(const Value& root, int indent, std::string_view plain, boo
         }
     }
     return total;
-}
-
-} // namespace
-
-std::uint64_t written_size(const Value& value, int indent, std::string_view plain)
-{
-    return size_of(value, indent, plain, false, 0, 0);
-}
-
-std::uint64_t written_size_of_elements(const Value& array, std::uint32_t first, std::uint32_t last,
-                                       int indent, std::string_view plain)
-{
-    const std::uint32_t size = array.is_array() ? array.array()->size : 0;
-    return size_of(array, indent, plain, true, std::min(first, size), std::min(last, size));
 }
 
 } // namespace orbelin::json

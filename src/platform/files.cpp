@@ -134,20 +134,6 @@ int write_all(const File& file, std::string_view bytes, const WriteBytes& write)
     return write_all(file.fd(), bytes, write);
 }
 
-int write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? error_or(EIO) : EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return 0;
-}
-
 int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got)
 {
     got = 0;
@@ -169,15 +155,6 @@ int seek(int fd, std::uint64_t offset)
     return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : error_or(EIO);
 }
 
-int position(int fd, std::uint64_t& offset)
-{
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0)
-        return error_or(EIO);
-    offset = static_cast<std::uint64_t>(at);
-    return 0;
-}
-
 int truncate(int fd, std::uint64_t size)
 {
     return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : error_or(EIO);
@@ -193,15 +170,6 @@ int sync(int fd)
 {
     return ::fsync(fd) == 0 ? 0 : error_or(EIO);
 }
-
-#if ORBELIN_LINUX_FAST_PATHS
-void start_writeback(int fd, std::uint64_t offset, std::uint64_t size)
-{
-    (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-}
-#else
-void start_writeback(int, std::uint64_t, std::uint64_t) {}
-#endif
 
 int set_mode(int fd, unsigned mode)
 {

@@ -72,22 +72,17 @@ File open_file(const std::string& path, Access access, int& error);
 // Tests pass one that fails part-way; normally it is ::write.
 using WriteBytes = std::function<long(int fd, const char* data, std::size_t size)>;
 
-// All of `bytes`: at the file's position (through `write` when given), or at `offset`.
+// All of `bytes` at the file's position (through `write` when given).
 int write_all(const File& file, std::string_view bytes, const WriteBytes& write = {});
 int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
-int write_all_at(int fd, std::string_view bytes, std::uint64_t offset);
 // Up to `size` bytes from `offset`; `got` is less only at the end of the file.
 int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got);
 int seek(int fd, std::uint64_t offset);
-int position(int fd, std::uint64_t& offset);
 int truncate(int fd, std::uint64_t size);
 // Reserves `size` bytes on disk, so that a full disk shows before anything is overwritten. A file
 // system that cannot reserve counts as done.
 int reserve(int fd, std::uint64_t size);
 int sync(int fd);
-// Only a hint: has the system start putting these bytes on disk now, so that a sync at the end
-// waits for little more than the last of them.
-void start_writeback(int fd, std::uint64_t offset, std::uint64_t size);
 int set_mode(int fd, unsigned mode);
 // Only root may give a file away; anyone else gets EPERM.
 int set_owner(int fd, unsigned owner, unsigned group);

@@ -9,11 +9,9 @@
 #include <limits>
 #include <new>
 #include <sys/resource.h>
+#include <unistd.h>
 #if ORBELIN_LINUX_FAST_PATHS
 #include <sys/mman.h>
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14
-#endif
 #endif
 
 namespace orbelin::platform {
@@ -66,11 +64,18 @@ std::uint64_t memory_headroom()
                      left_under(RLIMIT_DATA, proc_field("/proc/self/status", "VmData"))});
 }
 #else
-// POSIX tells neither the memory available nor what this process uses: the limits themselves
-// are the bound.
+// POSIX tells neither the memory available nor what this process uses: the memory the machine
+// has and the limits themselves are the bound.
 std::uint64_t memory_headroom()
 {
-    return std::min(left_under(RLIMIT_AS, 0), left_under(RLIMIT_DATA, 0));
+    std::uint64_t machine = kUnknown;
+#ifdef _SC_PHYS_PAGES
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0)
+        machine = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+#endif
+    return std::min({machine, left_under(RLIMIT_AS, 0), left_under(RLIMIT_DATA, 0)});
 }
 #endif
 
@@ -95,28 +100,5 @@ LargeMemory allocate_large(std::size_t size)
         throw std::bad_alloc();
     return block;
 }
-
-#if ORBELIN_LINUX_FAST_PATHS
-void Prefault::Range::operator()() const
-{
-    ::madvise(bytes, size, MADV_POPULATE_WRITE);
-}
-
-Prefault::Prefault(char* bytes, std::size_t size)
-{
-    // madvise wants a page-aligned start; the part of the first page before it is left out.
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(bytes) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(bytes) + size;
-    if (end <= start)
-        return;
-    range_.reset(new (std::nothrow) Range{reinterpret_cast<char*>(start), end - start});
-    if (range_)
-        thread_ = SideThread(*range_, 64 * 1024); // it calls one function
-}
-#else
-void Prefault::Range::operator()() const {}
-Prefault::Prefault(char*, std::size_t) {}
-#endif
 
 } // namespace orbelin::platform

@@ -2,8 +2,6 @@
 // the text of a save).
 #pragma once
 
-#include "side_thread.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,30 +26,5 @@ using LargeMemory = std::unique_ptr<char[], LargeMemoryFree>;
 // is most of the time a cold run of a big file takes. Where the system has huge pages, blocks
 // of several megabytes are therefore aligned to 2 MiB and advised to use them.
 LargeMemory allocate_large(std::size_t size);
-
-// Has the kernel fault in a block of fresh memory on a second thread, so that the zeroing of
-// its pages runs on the other processor while this thread fills the part before it (the
-// arena's next stretch, while the parse fills the one before). Only advice: where no thread can
-// be started or the system has no such request, the pages fault in as before. The thread is
-// joined when the object goes, which must be before the memory does.
-class Prefault {
-public:
-    Prefault() = default;
-    Prefault(char* bytes, std::size_t size);
-    Prefault(Prefault&&) noexcept = default;
-    // Joins its own thread first.
-    Prefault& operator=(Prefault&&) noexcept = default;
-    ~Prefault() { thread_.join(); }
-
-private:
-    struct Range {
-        char* bytes;
-        std::size_t size;
-        void operator()() const; // calls nothing but the kernel: it allocates nothing
-    };
-
-    SideThread thread_; // before range_: assigned first, so its thread is joined before range_ goes
-    std::unique_ptr<Range> range_;
-};
 
 } // namespace orbelin::platform

@@ -1,6 +1,5 @@
 #include "side_thread.h"
 
-#include "close_later.h"
 #include "fast_paths.h"
 
 #include <pthread.h>
@@ -57,15 +56,6 @@ void SideThread::join()
     if (running_)
         ::pthread_join(static_cast<pthread_t>(thread_), nullptr);
     running_ = false;
-}
-
-void CloseLater::close(File file)
-{
-    thread_.join();
-    work_.file = std::move(file);
-    thread_ = SideThread(work_, 64 * 1024);
-    if (!thread_.started())
-        work_.file.close();
 }
 
 } // namespace orbelin::platform

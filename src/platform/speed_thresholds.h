@@ -7,11 +7,8 @@
 
 namespace orbelin::platform {
 
-// A file is read, parsed and written in two parts at once, one on each processor.
+// A text is parsed in two parts at once, one on each processor.
 inline constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
-// Arena chunks from this size on are faulted in on a second thread a stretch ahead of use.
-inline constexpr std::size_t kPrefaultedChunkFrom = std::size_t{8} << 20;
-inline constexpr std::size_t kPrefaultStretch = std::size_t{4} << 20;
 // Blocks from this size on are aligned to a huge page and advised to use huge pages.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 inline constexpr std::size_t kHugePagesFrom = 2 * kHugePage;

@@ -1,7 +1,6 @@
 // data.js on disk: reading it into a Dashboard, and writing a Dashboard back crash-safely.
 #pragma once
 
-#include "close_later.h"
 #include "dashboard.h"
 #include "data_file_text.h"
 #include "file_stamp.h"
@@ -75,7 +74,6 @@ private:
     std::string path_;
     WriteBytes write_;
     json::TextBuffer piece_; // the block each save's text passes through; kept for the next one
-    platform::CloseLater replaced_; // closes the file each save replaced, off the caller's path
     // Why the file is kept as a backup before the first save: it could not be used, or it
     // holds text outside the array that the save does not write back.
     enum class Keep { No, Unusable, TextOutsideArray };

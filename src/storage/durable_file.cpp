@@ -54,7 +54,8 @@ int make_named(const NewFile& file, unsigned mode, Temporary& made)
         // leftover. Should one have done so in the moment before, naming it fails: nothing is
         // overwritten.
         (void)platform::try_lock(made.file.fd());
-        (void)platform::set_mode(made.file.fd(), mode); // the umask may have taken bits away
+        if (mode != 0666) // private from its first byte on, rather than 0666 less the umask
+            (void)platform::set_mode(made.file.fd(), mode);
         return 0;
     }
     return EEXIST;
@@ -72,9 +73,12 @@ int fill(const NewFile& file, const File& made)
 }
 
 // Names an unnamed file `name`, through a temporary name when one must be renamed over.
-int name_unnamed(const NewFile& file, Temporary& made, const std::string& name, bool replace)
+// `unnameable`: the system could not name the file at all.
+int name_unnamed(const NewFile& file, Temporary& made, const std::string& name, bool replace,
+                 bool& unnameable)
 {
     const int error = platform::name_unnamed_file(made.file, name);
+    unnameable = error && error != EEXIST;
     if (!replace || error != EEXIST)
         return error;
     for (int tries = 0; tries < kMaxNames; ++tries) {
@@ -82,6 +86,7 @@ int name_unnamed(const NewFile& file, Temporary& made, const std::string& name, 
         const int named = platform::name_unnamed_file(made.file, temporary);
         if (named == EEXIST)
             continue;
+        unnameable = named != 0;
         if (named)
             return named;
         made.name = std::move(temporary);
@@ -132,14 +137,16 @@ Written write(const NewFile& file, const std::vector<std::string>& names, bool r
         }
         if ((written.error = fill(file, made.file)))
             return written;
+        bool unnameable = false;
         for (taken = 0; taken < names.size(); ++taken) {
-            error = unnamed ? name_unnamed(file, made, names[taken], replace)
+            error = unnamed ? name_unnamed(file, made, names[taken], replace, unnameable)
                             : name_temporary(made, names[taken], replace);
             if (error != EEXIST || replace)
                 break;
         }
-        // An unnamed file that cannot be named (no /proc) is written again under a name.
-        if (error && unnamed)
+        // An unnamed file that cannot be named (no /proc, too long a temporary name) is written
+        // again under a temporary name.
+        if (error && unnameable)
             continue;
         if ((written.error = error))
             return written;

@@ -56,9 +56,9 @@ bool take_back(int fd, std::string_view old)
 } // namespace
 
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
-                                              const WriteBytes& write, platform::File* replaced)
+                                              const WriteBytes& write)
 {
-    return write_file_safely(path, content_of(bytes), write, replaced);
+    return write_file_safely(path, content_of(bytes), write);
 }
 
 std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
@@ -68,7 +68,7 @@ std::optional<WriteFailure> write_in_place(const std::string& path, std::string_
 }
 
 std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
-                                              const WriteBytes& write, platform::File* replaced)
+                                              const WriteBytes& write)
 {
     remove_left_temporaries(path);
     FileInfo info;
@@ -83,16 +83,6 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
     if (exists && !platform::may_write(target))
         return write_in_place(path, content, write);
 
-    // The file about to be replaced, held open so that the rename only takes its name; only
-    // when it is the file that was looked at.
-    platform::File old;
-    FileInfo held;
-    int error = 0;
-    if (replaced && exists)
-        old = platform::open_file(target, platform::Access::Read, error);
-    if (old.is_open() && (platform::info_of(old, held) != 0 || held.device != info.device || held.inode != info.inode))
-        old.close();
-
     NewFile file;
     file.folder = platform::folder_of(target);
     file.name = platform::name_of(target);
@@ -105,14 +95,12 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
     Written written = replace_file(file);
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
     // temporary one), or it cannot be renamed over the file (a file mounted on its own).
-    error = written.error;
+    const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
         return write_in_place(path, content, write);
     if (error)
         return failure(error);
-    if (replaced)
-        *replaced = std::move(old);
     if (written.folder_error)
         return WriteFailure{written.folder_error, {}, true, {}, true};
     return std::nullopt;

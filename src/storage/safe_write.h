@@ -38,16 +38,10 @@ struct NewContent {
 // never replacing a FIFO or a device. A file the saver may not write is not replaced behind its
 // back: like a folder that takes no new file, or a file that cannot be renamed over (a file
 // mounted on its own), it sends the save to write_in_place, which reports why not.
-//
-// With `replaced`, the file that was replaced is handed over still open (none when there was
-// none, or when it was written in place): the disk space it held is freed when it is closed,
-// which the caller can do where the wait for the disk is in nobody's way (CloseLater).
 std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
-                                              const WriteBytes& write = {},
-                                              platform::File* replaced = nullptr);
+                                              const WriteBytes& write = {});
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
-                                              const WriteBytes& write = {},
-                                              platform::File* replaced = nullptr);
+                                              const WriteBytes& write = {});
 
 // The fallback: overwrites the file itself, without truncating it first. First a complete copy
 // of the old content is kept elsewhere (keep_save_copy), and removed once the new content is on

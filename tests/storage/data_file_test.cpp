@@ -323,33 +323,6 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
     EXPECT_EQ(slurp(at("los.js")), "const dashboardData = [];\n");
 }
 
-// Freeing a replaced file's space can wait for the disk, so a save can hand the file over
-// still open, for its caller to close where the wait is in nobody's way.
-TEST_F(DataFileTest, SaveHandsOverTheFileItReplacedStillOpen)
-{
-    put(at("data.js"), "oud");
-    platform::File replaced;
-    ASSERT_FALSE(write_file_safely(at("data.js"), "nieuw", {}, &replaced));
-    ASSERT_TRUE(replaced.is_open());
-    char old[8] = {};
-    EXPECT_EQ(::pread(replaced.fd(), old, sizeof old, 0), 3);
-    EXPECT_STREQ(old, "oud");
-    struct stat st {};
-    ASSERT_EQ(::fstat(replaced.fd(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 0u);
-    EXPECT_EQ(slurp(at("data.js")), "nieuw");
-
-    // Nothing is handed over for a new file, nor for one written in place.
-    for (const std::string& name : {std::string("nieuw.js"), std::string(255, 'd')}) {
-        if (name.size() > 200)
-            put(at(name), "oud");
-        platform::File none;
-        ASSERT_FALSE(write_file_safely(at(name), "nieuw", {}, &none));
-        EXPECT_FALSE(none.is_open()) << name.size();
-        EXPECT_EQ(slurp(at(name)), "nieuw");
-    }
-}
-
 TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string small = "const dashboardData = [{\"group\": \"Oud\"}];\n";
@@ -382,47 +355,6 @@ TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(slurp(at("data.js")), old);
         EXPECT_EQ(entries(), QStringList{"data.js"});
     }
-}
-
-// A text of several megabytes is built in two parts at once, each written where it belongs.
-// Both must meet exactly, and a part that cannot be written fails the save like any write.
-TEST_F(DataFileTest, BigTextIsWrittenInTwoPartsThatMeet)
-{
-    // Groups of unequal size, so that the parts differ in length; about 12 MB written.
-    std::string old = "const dashboardData = [";
-    for (int i = 0; i < 3000; ++i) {
-        old += std::string(i ? ", " : "") + "{\"group\": \"Groep \\\"" + std::to_string(i)
-            + "\\\"\", \"categories\": [";
-        for (int c = 0; c < (i % 7) * 20; ++c)
-            old += std::string(c ? ", " : "") + "{\"name\": \"Categorie " + std::to_string(c) + "\"}";
-        old += "]}";
-    }
-    old += "];\n";
-    put(at("data.js"), old);
-    DataFile file(at("data.js"));
-    LoadResult loaded = file.load();
-    ASSERT_FALSE(loaded.error);
-    const std::string text = render_data_file(loaded.data);
-    ASSERT_GT(text.size(), std::size_t{9} << 20);
-
-    // A file size limit lets the first part through and stops the second, which lies beyond it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    rlimit limited = before;
-    limited.rlim_cur = 8 << 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    SaveResult refused = file.save(loaded.data);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    EXPECT_FALSE(refused.ok);
-    ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->title, "Fout bij opslaan");
-    EXPECT_TRUE(slurp(at("data.js")) == old);
-    EXPECT_EQ(entries(), QStringList{"data.js"});
-
-    SaveResult saved = file.save(loaded.data);
-    EXPECT_TRUE(saved.ok);
-    EXPECT_TRUE(slurp(at("data.js")) == text) << "the parts do not make the text";
 }
 
 TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
