@@ -213,8 +213,9 @@ void put_number(Out& out, std::string_view token)
 struct Open {
     const Value* container;
     std::uint32_t next;
-    std::uint32_t end; // the container's size
+    std::uint32_t end;  // the container's size, or where a slice of it stops
     int level;
+    bool closes;        // false for a slice: its closing line is somebody else's
 };
 
 // Depth first, with one container open per level, so that no nesting depth can exhaust the
@@ -226,6 +227,13 @@ public:
     void value(const Value& root, int indent)
     {
         begin_value(root, indent);
+        run();
+    }
+
+    void elements(const Value& array, std::uint32_t first, std::uint32_t last, int indent)
+    {
+        if (first < last)
+            open_.push_back(Open{&array, first, last, indent, false});
         run();
     }
 
@@ -247,7 +255,7 @@ private:
                 out_.put(is_object ? "{}" : "[]");
             } else {
                 out_.put(is_object ? "{" : "[");
-                open_.push_back(Open{&value, 0, size, level});
+                open_.push_back(Open{&value, 0, size, level, true});
             }
             break;
         }
@@ -262,9 +270,12 @@ private:
             const bool is_object = container.is_object();
             if (top.next == top.end) {
                 const int level = top.level;
+                const bool closes = top.closes;
                 open_.pop_back();
-                new_line(out_, level, true);
-                out_.put(is_object ? "}" : "]");
+                if (closes) {
+                    new_line(out_, level, true);
+                    out_.put(is_object ? "}" : "]");
+                }
                 continue;
             }
             const std::uint32_t index = top.next++;
@@ -290,6 +301,13 @@ private:
 void write(const Value& root, TextBuffer& buffer, int indent)
 {
     Writer(buffer).value(root, indent);
+}
+
+void write_elements(const Value& array, std::uint32_t first, std::uint32_t last, TextBuffer& buffer,
+                    int indent)
+{
+    const std::uint32_t size = array.is_array() ? array.array()->size : 0;
+    Writer(buffer).elements(array, std::min(first, size), std::min(last, size), indent);
 }
 
 void write(const Value& value, std::string& out, int indent)

@@ -58,6 +58,12 @@ private:
 // Appends the JSON text of `value`; `indent` is the nesting level of the line on which the
 // value begins.
 void write(const Value& value, TextBuffer& out, int indent = 0);
+// The elements [first, last) of `array`, as write() lays them out between its brackets when the
+// array begins on a line of nesting level `indent`: each on its own line, after a comma unless
+// it is the array's first. Slices written apart and joined in order, between "[" and the
+// closing line, make the text write() makes, so that parts of one text can be built at once.
+void write_elements(const Value& array, std::uint32_t first, std::uint32_t last, TextBuffer& out,
+                    int indent = 0);
 void write(const Value& value, std::string& out, int indent = 0);
 
 } // namespace orbelin::json

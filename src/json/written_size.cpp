@@ -61,13 +61,13 @@ std::uint64_t string_size(std::string_view text, std::string_view plain)
 struct Open {
     const Value* container;
     std::uint32_t next;
-    std::uint32_t end; // the container's size
+    std::uint32_t end; // the container's size, or where a slice of it stops
     std::uint64_t level;
 };
 
-} // namespace
-
-std::uint64_t written_size(const Value& root, int indent, std::string_view plain)
+// The size of `root` written at `indent`, or, with `slice`, of its elements [first, last).
+std::uint64_t size_of(const Value& root, int indent, std::string_view plain, bool slice,
+                      std::uint32_t first, std::uint32_t last)
 {
     std::uint64_t total = 0;
     std::vector<Open> open;
@@ -94,7 +94,10 @@ std::uint64_t written_size(const Value& root, int indent, std::string_view plain
     };
 
     const std::uint64_t level = static_cast<std::uint64_t>(indent < 0 ? 0 : indent);
-    total = value_size(root, level);
+    if (!slice)
+        total = value_size(root, level);
+    else if (first < last)
+        open.push_back(Open{&root, first, last, level}); // no brackets: they are not in a slice
     // Depth first, one container open per level, as the writer goes.
     while (!open.empty()) {
         Open& top = open.back();
@@ -116,6 +119,20 @@ std::uint64_t written_size(const Value& root, int indent, std::string_view plain
         }
     }
     return total;
+}
+
+} // namespace
+
+std::uint64_t written_size(const Value& value, int indent, std::string_view plain)
+{
+    return size_of(value, indent, plain, false, 0, 0);
+}
+
+std::uint64_t written_size_of_elements(const Value& array, std::uint32_t first, std::uint32_t last,
+                                       int indent, std::string_view plain)
+{
+    const std::uint32_t size = array.is_array() ? array.array()->size : 0;
+    return size_of(array, indent, plain, true, std::min(first, size), std::min(last, size));
 }
 
 } // namespace orbelin::json

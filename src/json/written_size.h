@@ -14,5 +14,8 @@ namespace orbelin::json {
 // need no escape and are not scanned; every other string is. Exact for text read from valid
 // UTF-8; the sum saturates instead of wrapping.
 std::uint64_t written_size(const Value& value, int indent = 0, std::string_view plain = {});
+// The number of bytes write_elements(array, first, last, out, indent) appends.
+std::uint64_t written_size_of_elements(const Value& array, std::uint32_t first, std::uint32_t last,
+                                       int indent = 0, std::string_view plain = {});
 
 } // namespace orbelin::json

@@ -134,6 +134,20 @@ int write_all(const File& file, std::string_view bytes, const WriteBytes& write)
     return write_all(file.fd(), bytes, write);
 }
 
+int write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? error_or(EIO) : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
 int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got)
 {
     got = 0;
@@ -153,6 +167,15 @@ int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::si
 int seek(int fd, std::uint64_t offset)
 {
     return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : error_or(EIO);
+}
+
+int position(int fd, std::uint64_t& offset)
+{
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return error_or(EIO);
+    offset = static_cast<std::uint64_t>(at);
+    return 0;
 }
 
 int truncate(int fd, std::uint64_t size)

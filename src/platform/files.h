@@ -72,12 +72,14 @@ File open_file(const std::string& path, Access access, int& error);
 // Tests pass one that fails part-way; normally it is ::write.
 using WriteBytes = std::function<long(int fd, const char* data, std::size_t size)>;
 
-// All of `bytes` at the file's position (through `write` when given).
+// All of `bytes`: at the file's position (through `write` when given), or at `offset`.
 int write_all(const File& file, std::string_view bytes, const WriteBytes& write = {});
 int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
+int write_all_at(int fd, std::string_view bytes, std::uint64_t offset);
 // Up to `size` bytes from `offset`; `got` is less only at the end of the file.
 int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got);
 int seek(int fd, std::uint64_t offset);
+int position(int fd, std::uint64_t& offset);
 int truncate(int fd, std::uint64_t size);
 // Reserves `size` bytes on disk, so that a full disk shows before anything is overwritten. A file
 // system that cannot reserve counts as done.

@@ -1,5 +1,5 @@
 // A second thread for one piece of work beside this thread's own, so that the work on a big
-// file uses both processors (the second half of its parse).
+// file uses both processors (the second half of its reading, parse and writing).
 //
 // It starts with a small stack, so the work must not recurse deeply. It is joined by join() or
 // when the object goes, which must be before anything the work uses does. When no thread can be

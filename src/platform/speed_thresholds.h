@@ -7,7 +7,7 @@
 
 namespace orbelin::platform {
 
-// A text is parsed in two parts at once, one on each processor.
+// A file is read, parsed and written in two parts at once, one on each processor.
 inline constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
 // Blocks from this size on are aligned to a huge page and advised to use huge pages.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;

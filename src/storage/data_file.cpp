@@ -263,8 +263,8 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
 {
     SaveResult result;
     // Measured before the file is touched, and refused when it would run away.
-    const std::uint64_t size = data_file_size(data);
-    if (auto refused = refuse_text_size(data, size)) {
+    const TextSize size = measure_data_file_text(data);
+    if (auto refused = refuse_text_size(data, size.total)) {
         result.error = save_error(path_, *refused, unchanged(path_));
         return result;
     }
@@ -303,7 +303,7 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         last_seen_ = now;
     }
 
-    const NewContent text{size, [&](int fd, const WriteBytes& write) {
+    const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
     std::optional<WriteFailure> failed = write_file_safely(path_, text, write_);

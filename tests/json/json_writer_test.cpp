@@ -80,3 +80,30 @@ TEST(JsonWriter, LiteralsAndEmptyTopLevel)
     EXPECT_EQ(reformat("  [ ]  "), "[]");
     EXPECT_EQ(reformat("{ }"), "{}");
 }
+
+TEST(JsonWriter, SlicesOfAnArrayJoinIntoItsText)
+{
+    // Elements of every kind, so that each can begin or end a slice.
+    const char* text = R"([{"a": [1, {"b": null}], "c": "t\"\n"}, [], {}, "s\ud800", -0, 1e5, true,
+        [[["diep"]]], {"x": {"y": {}}}])";
+    orbelin::json::ParseResult parsed = orbelin::json::parse_copy(text);
+    ASSERT_FALSE(parsed.error);
+    const orbelin::json::Value& root = parsed.doc.root;
+    const std::uint32_t n = root.array()->size;
+    std::string whole;
+    orbelin::json::write(root, whole);
+    for (int indent : {0, 2})
+        for (std::uint32_t split = 0; split <= n; ++split) {
+            orbelin::json::TextBuffer first, second;
+            orbelin::json::write_elements(root, 0, split, first, indent);
+            orbelin::json::write_elements(root, split, n, second, indent);
+            const std::string closing = "\n" + std::string(4 * indent, ' ') + "]";
+            std::string indented;
+            orbelin::json::write(root, indented, indent);
+            EXPECT_EQ("[" + std::string(first.view()) + std::string(second.view()) + closing, indented)
+                << "split " << split << ", indent " << indent;
+            EXPECT_EQ(orbelin::json::written_size_of_elements(root, 0, split, indent), first.size());
+            EXPECT_EQ(orbelin::json::written_size_of_elements(root, split, n, indent), second.size());
+        }
+    EXPECT_EQ(whole.size(), orbelin::json::written_size(root));
+}

@@ -357,6 +357,47 @@ TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
+// A text of several megabytes is built in two parts at once, each written where it belongs.
+// Both must meet exactly, and a part that cannot be written fails the save like any write.
+TEST_F(DataFileTest, BigTextIsWrittenInTwoPartsThatMeet)
+{
+    // Groups of unequal size, so that the parts differ in length; about 12 MB written.
+    std::string old = "const dashboardData = [";
+    for (int i = 0; i < 3000; ++i) {
+        old += std::string(i ? ", " : "") + "{\"group\": \"Groep \\\"" + std::to_string(i)
+            + "\\\"\", \"categories\": [";
+        for (int c = 0; c < (i % 7) * 20; ++c)
+            old += std::string(c ? ", " : "") + "{\"name\": \"Categorie " + std::to_string(c) + "\"}";
+        old += "]}";
+    }
+    old += "];\n";
+    put(at("data.js"), old);
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    const std::string text = render_data_file(loaded.data);
+    ASSERT_GT(text.size(), std::size_t{9} << 20);
+
+    // A file size limit lets the first part through and stops the second, which lies beyond it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limited = before;
+    limited.rlim_cur = 8 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    SaveResult refused = file.save(loaded.data);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(refused.ok);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->title, "Fout bij opslaan");
+    EXPECT_TRUE(slurp(at("data.js")) == old);
+    EXPECT_EQ(entries(), QStringList{"data.js"});
+
+    SaveResult saved = file.save(loaded.data);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_TRUE(slurp(at("data.js")) == text) << "the parts do not make the text";
+}
+
 TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
 {
     ASSERT_EQ(::mkdir(at("data.js").c_str(), 0755), 0);

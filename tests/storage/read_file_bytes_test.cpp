@@ -12,17 +12,17 @@
 namespace orbelin {
 namespace {
 
-// A file of several megabytes is read a megabyte at a time, each piece's UTF-8 checked as it
-// comes. Whatever lies where two pieces meet, the bytes and the first invalid byte must be those
-// of one reading and one check over the whole file.
-TEST(ReadFileBytes, BigFileReadInPiecesFindsWhatOneCheckFinds)
+// A file of several megabytes is read in two halves at once, each checking its own UTF-8.
+// Whatever lies where the halves meet, the bytes and the first invalid byte must be those of
+// one reading and one check over the whole file.
+TEST(ReadFileBytes, BigFileReadInTwoHalvesFindsWhatOneCheckFinds)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("big.js").toStdString();
 
-    std::string base((std::size_t{9} << 20) + 1, 'a');
-    const std::size_t middle = std::size_t{4} << 20; // where the fifth piece begins
+    std::string base((std::size_t{9} << 20) + 1, 'a'); // odd, so the halves differ in length
+    const std::size_t middle = base.size() / 2;
     struct Case {
         const char* name;
         std::string bytes;
@@ -49,8 +49,9 @@ TEST(ReadFileBytes, BigFileReadInPiecesFindsWhatOneCheckFinds)
         }
     }
 
-    // Two faults: the first one counts. One at the very end, cut off by it. And one as the first
-    // byte of a later megabyte, where the check of a piece ends and the next one begins.
+    // A fault in each half: the first one counts. One at the very end, cut off by it. And one
+    // as the first byte of a later megabyte in either half, where the check of a piece ends
+    // and the next one begins.
     std::string both = base;
     both[middle + 1000] = '\xFF';
     both[1000] = '\xFE';
