@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orbelin and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the "tests" preset, in build-test/), runs every test through
-# CTest, then builds the Debian package in the editor's build (build/) and checks it.
+# CTest, does the same for the data layer's portable build (build-portable/), then builds the
+# Debian package in the editor's build (build/) and checks it.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -10,4 +11,10 @@ cd "$project"
 cmake --preset tests >/dev/null
 cmake --build --preset tests -j "$(nproc)"
 ctest --preset tests -j "$(nproc)"
+# The data layer, orbelin-data and their tests once more on the portable paths alone (the
+# "portable" preset, in build-portable/), and orbelin-data so built must answer as the other.
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j "$(nproc)"
+ctest --preset portable -j "$(nproc)"
+bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-portable/orbelin-data
 bash "$project/scripts/build-package.sh"

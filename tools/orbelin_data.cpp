@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 using namespace orbelin;
@@ -77,12 +78,10 @@ int format(const std::string& path, const std::string* out)
     SaveResult saved = out ? target.save(loaded.data) : source.save(loaded.data);
     if (saved.backup_notice)
         print_message(*saved.backup_notice);
-    if (!saved.ok) {
-        if (saved.error)
-            print_message(*saved.error);
-        return 1;
-    }
-    return 0;
+    // With ok, the error is a warning: the file was written, its folder not flushed.
+    if (saved.error)
+        print_message(*saved.error);
+    return saved.ok ? 0 : 1;
 }
 
 int wrong_call()
@@ -91,9 +90,7 @@ int wrong_call()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -119,4 +116,19 @@ int main(int argc, char** argv)
         return format(argv[2], argc == 4 ? &out : nullptr);
     }
     return wrong_call();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Reading and saving report their own allocation failures; this catches the rest (a file
+    // name, a count's text), none of which has touched a file. Printed without allocating.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("Onvoldoende geheugen\nEr is niet genoeg geheugen vrij. Het bestand is niet gewijzigd.\n",
+                   stderr);
+        return 1;
+    }
 }

@@ -1,10 +1,10 @@
 #include "json_reader.h"
 
+#include "byte_blocks.h"
 #include "side_thread.h"
 #include "utf8.h"
 
-#include <emmintrin.h>
-
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -38,17 +38,6 @@ static_assert(kMaxDepth == 1000, "kTooDeep names the limit");
 bool is_space(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-// Byte mask of the positions in the 16 bytes at `p` that end the plain part of a string:
-// a quotation mark, a backslash or a control character.
-unsigned string_stops(const char* p)
-{
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i quote = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
-    __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
-    __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control)));
 }
 
 int hex_digit(char c)
@@ -134,20 +123,17 @@ void Reader::skip_space()
     // block may reach past its end; what lies there is never taken.
     if (p_ < end_ && *p_ == '\n')
         ++p_;
-    const __m128i space = _mm_set1_epi8(' ');
     while (p_ < end_) {
-        unsigned first = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)), space)));
+        const unsigned first = platform::spaces16(p_);
         if (first == 0xFFFF) {
-            unsigned second = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + 16)), space)));
+            const unsigned second = platform::spaces16(p_ + 16);
             if (second == 0xFFFF) {
                 p_ += 32;
                 continue;
             }
-            p_ += 16 + __builtin_ctz(~second);
+            p_ += 16 + std::countr_one(second);
         } else {
-            p_ += __builtin_ctz(~first);
+            p_ += std::countr_one(first);
         }
         if (p_ >= end_ || !is_space(*p_))
             break;
@@ -165,9 +151,9 @@ bool Reader::read_string(std::string_view& out)
     const char* q = p_ + 1;
     // The text is followed by readable padding, so whole blocks may be read past its end.
     for (;;) {
-        unsigned stops = string_stops(q);
+        const unsigned stops = platform::string_stops16(q);
         if (stops) {
-            q += __builtin_ctz(stops);
+            q += std::countr_zero(stops);
             break;
         }
         q += 16;
@@ -551,7 +537,7 @@ std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_
     const char* split = text.size() >= two_parts_from ? second_part_start(text) : nullptr;
     SecondPart second{text, split, Document(), std::nullopt};
     // Joined before `second` goes, also when reading the first part throws.
-    SideThread thread = split ? SideThread(second, 1 << 20) : SideThread(); // the reader does not recurse
+    platform::SideThread thread = split ? platform::SideThread(second, 1 << 20) : platform::SideThread(); // the reader does not recurse
     if (!thread.started()) {
         error = reader.run();
     } else {
@@ -565,8 +551,10 @@ std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_
             } else if (second.error) {
                 error = second.error;
             } else {
-                reader.join_top_level(*second.doc.root.array());
+                // Adopted first: should joining fail, the root still points at nothing freed.
+                const ArrayBody& rest = *second.doc.root.array();
                 doc.adopt(std::move(second.doc));
+                reader.join_top_level(rest);
             }
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "json_value.h"
+#include "speed_thresholds.h"
 
 #include <optional>
 #include <string>
@@ -32,9 +33,8 @@ struct ParseError {
 // outlive `doc` (normally it is a part of doc.source()). On a fault doc.root is left null.
 // A text of `two_parts_from` bytes or more in the file form of data.js is read in two parts at
 // once, the second on another thread, with the same result; tests lower the size.
-inline constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
 std::optional<ParseError> parse(Document& doc, std::string_view text,
-                                std::size_t two_parts_from = kTwoPartsFrom);
+                                std::size_t two_parts_from = platform::kTwoPartsFrom);
 
 // Convenience for tests and tools: copies `text` into a fresh document and parses it there.
 struct ParseResult {

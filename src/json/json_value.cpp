@@ -10,16 +10,10 @@ namespace {
 // bodies and decoded strings) take eight.
 constexpr std::size_t kFirstChunkSize = std::size_t{1} << 20;
 constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
-// Chunks from this size on are faulted in on a second thread a stretch ahead of use: by then
-// the document is big, and its parse would otherwise spend a tenth of its time waiting for the
-// kernel to zero fresh pages. Stretch by stretch, so that no more than two of them are taken
-// from the system before they are needed.
-constexpr std::size_t kWarmedChunkSize = std::size_t{8} << 20;
-constexpr std::size_t kWarmStretch = std::size_t{4} << 20;
 } // namespace
 
 SourceBuffer::SourceBuffer(std::size_t size)
-    : bytes_(allocate_large(size + kPadding)), size_(size)
+    : bytes_(platform::allocate_large(size + kPadding)), size_(size)
 {
     std::memset(bytes_.get() + size, 0, kPadding);
 }
@@ -47,10 +41,8 @@ Member* ObjectBody::find(std::string_view key) const
 }
 
 Arena::Arena(Arena&& other) noexcept
-    : chunks_(std::move(other.chunks_)), warming_(std::move(other.warming_)),
-      bytes_(std::exchange(other.bytes_, 0)), next_(std::exchange(other.next_, nullptr)),
-      left_(std::exchange(other.left_, 0)), warm_from_(std::exchange(other.warm_from_, nullptr)),
-      chunk_end_(std::exchange(other.chunk_end_, nullptr)),
+    : chunks_(std::move(other.chunks_)), bytes_(std::exchange(other.bytes_, 0)),
+      next_(std::exchange(other.next_, nullptr)), left_(std::exchange(other.left_, 0)),
       next_chunk_size_(std::exchange(other.next_chunk_size_, 0))
 {
     other.chunks_.clear();
@@ -59,16 +51,12 @@ Arena::Arena(Arena&& other) noexcept
 Arena& Arena::operator=(Arena&& other) noexcept
 {
     if (this != &other) {
-        warming_ = Prefault(); // done with the chunks before they go
         chunks_ = std::move(other.chunks_);
         other.chunks_.clear();
-        warming_ = std::move(other.warming_);
         bytes_ = std::exchange(other.bytes_, 0);
         next_ = std::exchange(other.next_, nullptr);
         left_ = std::exchange(other.left_, 0);
         next_chunk_size_ = std::exchange(other.next_chunk_size_, 0);
-        warm_from_ = std::exchange(other.warm_from_, nullptr);
-        chunk_end_ = std::exchange(other.chunk_end_, nullptr);
     }
     return *this;
 }
@@ -81,11 +69,8 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
         const std::size_t chunk = next_chunk_size_ ? next_chunk_size_ : kFirstChunkSize;
         const std::size_t size = std::max(chunk, bytes + align);
         // Held before it is listed: a failed allocation, of either, leaves the arena as it was.
-        LargeMemory block = allocate_large(size);
+        LargeMemory block = platform::allocate_large(size);
         chunks_.push_back(std::move(block));
-        const bool warmed = size >= kWarmedChunkSize;
-        warm_from_ = warmed ? chunks_.back().get() : nullptr;
-        chunk_end_ = warmed ? chunks_.back().get() + size : nullptr;
         next_chunk_size_ = std::min(chunk * 2, kLargestChunkSize);
         bytes_ += size;
         next_ = chunks_.back().get();
@@ -96,17 +81,7 @@ void* Arena::allocate(std::size_t bytes, std::size_t align)
     char* result = next_ + skip;
     next_ = result + bytes;
     left_ -= bytes + skip;
-    if (warm_from_ < chunk_end_ && next_ + kWarmStretch > warm_from_)
-        warm_ahead();
     return result;
-}
-
-void Arena::warm_ahead()
-{
-    const std::size_t stretch = std::min<std::size_t>(kWarmStretch, chunk_end_ - warm_from_);
-    // The stretch before has long been done: joining it costs nothing.
-    warming_ = Prefault(warm_from_, stretch);
-    warm_from_ += stretch;
 }
 
 std::size_t Document::arena_used() const

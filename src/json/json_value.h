@@ -8,7 +8,7 @@
 // sweep, whatever the nesting depth.
 #pragma once
 
-#include "large_memory.h"
+#include "memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace orbelin::json {
+
+using platform::LargeMemory;
 
 enum class Kind : std::uint8_t { Null, False, True, Number, String, Array, Object };
 
@@ -114,18 +116,10 @@ public:
     std::size_t used() const { return bytes_ - left_; }
 
 private:
-    // Faults in the next stretch of a large chunk ahead of the blocks handed out.
-    void warm_ahead();
-
     std::vector<LargeMemory> chunks_;
-    // The stretch being faulted in; after chunks_, so that it is joined before they are freed.
-    Prefault warming_;
     std::size_t bytes_ = 0;
     char* next_ = nullptr;
     std::size_t left_ = 0;
-    // In a large chunk: where the part not yet faulted in ahead begins, and the chunk's end.
-    char* warm_from_ = nullptr;
-    char* chunk_end_ = nullptr;
     std::size_t next_chunk_size_ = 0;
 };
 

@@ -1,8 +1,9 @@
 #include "json_writer.h"
 
-#include <emmintrin.h>
+#include "byte_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,7 @@ char* TextBuffer::make_room(std::size_t& used, std::size_t n)
     }
     if (used + n > capacity_) {
         std::size_t wanted = drain_ ? std::max(n, piece_) : std::max(used + n, capacity_ * 2);
-        LargeMemory fresh = allocate_large(wanted); // not zero-filled: every byte is written first
+        LargeMemory fresh = platform::allocate_large(wanted); // not zero-filled: every byte is written first
         if (used)
             std::memcpy(fresh.get(), data_.get(), used);
         data_ = std::move(fresh);
@@ -121,31 +122,6 @@ void new_line(Out& out, int level, bool first)
     }
 }
 
-// Bit i set: byte i of `chunk` needs attention in a string (a quotation mark, a backslash, a
-// control character, or 0xED, the lead byte of a kept lone surrogate).
-unsigned escape_stops(__m128i chunk)
-{
-    __m128i quote = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
-    __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
-    __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-    __m128i surrogate = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(0xED)));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(quote, backslash), _mm_or_si128(control, surrogate))));
-}
-
-// The last `left` (< 16) bytes of a text in a block; the other bytes are ignored by callers.
-// Reading the whole block at once is far faster than assembling it, and cannot fault while it
-// stays within the page of the text's own bytes; only near a page's end is it assembled.
-__attribute__((no_sanitize_address)) __m128i load_tail(const char* p, std::size_t left)
-{
-    constexpr std::uintptr_t kPage = 4096;
-    if ((reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 16)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    alignas(16) char tail[16] = {};
-    std::memcpy(tail, p, left);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-}
-
 char* put_escape(char* o, unsigned code)
 {
     *o++ = '\\';
@@ -199,19 +175,15 @@ void put_string(Out& out, std::string_view text)
         // Sixteen bytes at a time: store them all, keep those before the first stop.
         unsigned stops = 0;
         while (end - p >= 16) {
-            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chunk);
-            stops = escape_stops(chunk);
+            stops = platform::copy_escape_stops16(o, p);
             if (stops)
                 break;
             p += 16;
             o += 16;
         }
         if (!stops && p < end) {
-            std::size_t left = static_cast<std::size_t>(end - p);
-            __m128i chunk = load_tail(p, left);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), chunk);
-            stops = escape_stops(chunk) & ((1u << left) - 1);
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            stops = platform::copy_escape_stops_tail(o, p, left);
             if (!stops) {
                 p = end;
                 o += left;
@@ -219,7 +191,7 @@ void put_string(Out& out, std::string_view text)
         }
         if (!stops)
             break;
-        unsigned skip = static_cast<unsigned>(__builtin_ctz(stops));
+        const auto skip = static_cast<unsigned>(std::countr_zero(stops));
         p += skip;
         o += skip;
         // An escape takes up to six bytes for one; make room for it and the rest.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "json_value.h"
-#include "large_memory.h"
 
 #include <cstdint>
 #include <functional>

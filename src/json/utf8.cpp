@@ -1,20 +1,16 @@
 #include "utf8.h"
 
-#include <emmintrin.h>
+#include "byte_blocks.h"
+
 #include <simdjson.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace orbelin::utf8 {
 
 namespace {
-
-// Bit i is set when byte i of the 16 at `p` is not ASCII.
-unsigned non_ascii_mask(const unsigned char* p)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-}
 
 // Length of the valid sequence that starts at `p` (its lead byte is >= 0x80), or 0.
 std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
@@ -55,12 +51,12 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
     while (p < end) {
         // Skip ASCII sixteen bytes at a time, then straight to the first byte that is not.
         if (end - p >= 16) {
-            unsigned mask = non_ascii_mask(p);
+            const unsigned mask = platform::non_ascii16(reinterpret_cast<const char*>(p));
             if (mask == 0) {
                 p += 16;
                 continue;
             }
-            p += __builtin_ctz(mask);
+            p += std::countr_zero(mask);
         } else if (*p < 0x80) {
             ++p;
             continue;
@@ -75,6 +71,11 @@ Checked walk_from(std::string_view bytes, std::size_t from, bool more_follows)
     }
     return Checked{std::nullopt, static_cast<std::size_t>(p - begin)};
 }
+
+// simdjson picks its implementation at its first use and allocates for it there, inside
+// noexcept functions, where a failed allocation ends the program. So it is used once when the
+// program starts, before any file is opened, and never first in the middle of reading one.
+const bool kValidatorReady = simdjson::validate_utf8("", 0);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "written_size.h"
 
-#include <emmintrin.h>
+#include "byte_blocks.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,16 +26,9 @@ std::uint64_t escape_growth(std::string_view text)
     std::uint64_t growth = 0;
     while (p < end) {
         // Sixteen bytes at a time while none of them needs a look.
-        if (end - p >= 16) {
-            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i quote = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
-            __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
-            __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-            __m128i lead = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(0xED)));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), _mm_or_si128(control, lead))) == 0) {
-                p += 16;
-                continue;
-            }
+        if (end - p >= 16 && platform::escape_stops16(p) == 0) {
+            p += 16;
+            continue;
         }
         auto c = static_cast<unsigned char>(*p);
         switch (c) {

@@ -1,19 +1,13 @@
 #include "data_file.h"
 
-#include "absolute_path.h"
 #include "byte_count_text.h"
-#include "file_backup.h"
 #include "file_name.h"
 #include "json_reader.h"
+#include "kept_copies.h"
 #include "read_file_bytes.h"
-#include "save_copy.h"
+#include "system_error_text.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace orbelin {
@@ -127,15 +121,15 @@ Loaded load_bytes(const std::string& path)
                         + " (geteld vanaf 0) hoort niet bij een geldig UTF-8-teken.");
         return out;
     }
-    const void* first = text.empty() ? nullptr : std::memchr(text.data(), '[', text.size());
-    const void* last = text.empty() ? nullptr : ::memrchr(text.data(), ']', text.size());
-    if (!first || !last) {
+    const std::size_t first = text.find('[');
+    const std::size_t last = text.rfind(']');
+    if (first == std::string_view::npos || last == std::string_view::npos) {
         out.result.error =
             error_box("Fout", "Geen geldige data-array [...] gevonden in " + file_name_of(path));
         return out;
     }
-    const std::size_t begin = static_cast<const char*>(first) - text.data();
-    const std::size_t end = static_cast<const char*>(last) - text.data() + 1;
+    const std::size_t begin = first;
+    const std::size_t end = last + 1;
     out.result.text_outside_array = !only_the_frame(text.substr(0, begin), text.substr(end));
 
     // The array text is a view into the document's own bytes, so strings can point into it.
@@ -160,12 +154,41 @@ Loaded load_from(const std::string& path)
     Loaded out;
     try {
         out = load_bytes(path);
+        out.result.interrupted_save = interrupted_save_notice(path);
     } catch (const std::bad_alloc&) {
         out = Loaded{};
         out.result.error = no_memory_to_read(path);
     }
-    out.result.interrupted_save = interrupted_save_notice(path);
     return out;
+}
+
+Message save_error(const std::string& path, const std::string& cause, const std::string& after)
+{
+    return error_box("Fout bij opslaan", "Kan " + path + " niet opslaan: " + cause + ".\n\n" + after);
+}
+
+std::string unchanged(const std::string& path)
+{
+    return path + " is niet gewijzigd.";
+}
+
+// What a save that failed half-way left: the old content, or a file that may be damaged and
+// where its whole former content is.
+std::string left_after(const std::string& path, bool damaged, const std::string& copy)
+{
+    std::string after = damaged ? "De vorige inhoud kon niet worden teruggezet; " + path + " kan beschadigd zijn."
+                                : unchanged(path);
+    if (!copy.empty())
+        after += " De volledige vorige inhoud is bewaard in " + copy + ".";
+    return after;
+}
+
+Message folder_not_synced(const std::string& path, int error)
+{
+    return Message{Message::Kind::Warning, "Fout bij opslaan",
+                   path + " is opgeslagen, maar de map waarin het staat kon niet naar de schijf worden "
+                          "geschreven (" + system_error_text(error) + "). Na een stroomstoring kan de "
+                          "vorige inhoud terugkomen."};
 }
 
 } // namespace
@@ -184,7 +207,18 @@ DataFile::DataFile(std::string path, WriteBytes write)
 
 LoadResult DataFile::load()
 {
-    Loaded loaded = load_from(path_);
+    // Looked at before the file is opened: what is swapped in after that is not what was read.
+    platform::FileInfo link;
+    loaded_link_ = platform::link_info_of(path_, link) == 0 && link.kind == platform::Kind::Link;
+    link_text_.clear();
+    Loaded loaded;
+    try {
+        if (loaded_link_)
+            (void)platform::read_link(path_, link_text_);
+        loaded = load_from(path_);
+    } catch (const std::bad_alloc&) { // the text of the link; the box is made in what load_from keeps
+        loaded.result.error = no_memory_to_read(path_);
+    }
     seen_ = true;
     last_seen_ = loaded.read_stamp ? loaded.read_stamp : current_stamp(path_);
     keep_before_save_ = loaded.result.error            ? Keep::Unusable
@@ -193,47 +227,65 @@ LoadResult DataFile::load()
     return std::move(loaded.result);
 }
 
+std::optional<std::string> DataFile::swapped_since_load() const
+{
+    platform::FileInfo now;
+    std::string text;
+    if (!seen_ || platform::link_info_of(path_, now) != 0)
+        return std::nullopt;
+    const bool link = now.kind == platform::Kind::Link;
+    if (link && !loaded_link_)
+        return "het is sinds het inlezen vervangen door een symbolische koppeling";
+    if (link && (platform::read_link(path_, text) != 0 || text != link_text_))
+        return "de symbolische koppeling wijst sinds het inlezen naar een ander bestand";
+    if (!link && loaded_link_ && now.kind != platform::Kind::Missing)
+        return "de symbolische koppeling is sinds het inlezen vervangen door een bestand";
+    return std::nullopt;
+}
+
 SaveResult DataFile::save(const Dashboard& data)
 {
-    bool written = false;
+    Progress progress;
     try {
-        return save_text(data, written);
+        return save_text(data, progress);
     } catch (const std::bad_alloc&) {
         // Whatever was allocated went with the unwinding. Before the write a failure leaves
         // the file as it was (an uncommitted temporary file is removed); after it, the save
         // has happened and only the bookkeeping is missing.
         SaveResult result;
-        result.ok = written;
-        if (!written)
-            result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: er is niet "
-                                     "genoeg geheugen vrij.\n\n" + path_ + " is niet gewijzigd.");
+        result.ok = progress.written;
+        if (!progress.written)
+            result.error = save_error(path_, "er is niet genoeg geheugen vrij",
+                                      left_after(path_, progress.damaged, progress.copy));
         return result;
     }
 }
 
-SaveResult DataFile::save_text(const Dashboard& data, bool& written)
+SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
 {
     SaveResult result;
     // Measured before the file is touched, and refused when it would run away.
     const TextSize size = measure_data_file_text(data);
     if (auto refused = refuse_text_size(data, size.total)) {
-        result.error = error_box("Fout bij opslaan", "Kan " + path_ + " niet opslaan: " + *refused
-                                 + ".\n\n" + path_ + " is niet gewijzigd.");
+        result.error = save_error(path_, *refused, unchanged(path_));
+        return result;
+    }
+    if (auto swapped = swapped_since_load()) {
+        result.error = save_error(path_, *swapped, unchanged(path_));
         return result;
     }
 
-    struct stat st;
-    const bool exists = ::stat(path_.c_str(), &st) == 0;
-    const std::optional<FileStamp> now = exists ? std::optional(stamp_of(st)) : std::nullopt;
+    platform::FileInfo info;
+    const bool exists = platform::info_of(path_, info) == 0 && info.kind != platform::Kind::Missing;
+    const std::optional<FileStamp> now = exists ? std::optional(stamp_of(info)) : std::nullopt;
     const bool changed = seen_ && now != last_seen_;
     // Only a regular file can be kept; anything else is refused by the write below.
-    if (exists && S_ISREG(st.st_mode) && (keep_before_save_ != Keep::No || changed)) {
+    if (exists && info.kind == platform::Kind::Regular && (keep_before_save_ != Keep::No || changed)) {
         auto kept = keep_backup(path_);
-        if (auto* failed = std::get_if<BackupFailed>(&kept)) {
-            result.error = error_box(
-                "Fout bij opslaan",
-                "Kan " + path_ + " niet opslaan: er kon geen reservekopie worden gemaakt van het "
-                "bestand dat er nu staat (" + failed->cause + ").\n\n" + path_ + " is niet gewijzigd.");
+        if (auto* failed = std::get_if<CopyFailed>(&kept)) {
+            result.error = save_error(path_, "er kon geen reservekopie worden gemaakt van het bestand dat "
+                                             "er nu staat (" + failed->cause + ")",
+                                      unchanged(path_));
             return result;
         }
         const std::string why =
@@ -246,7 +298,7 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
             why + ", en wordt nu vervangen door de gegevens in Orbelin.\n\nDe inhoud die er stond, is "
-                  "bewaard in " + absolute_path(std::get<BackupMade>(kept).path) + "."};
+                  "bewaard in " + platform::absolute_path(std::get<CopyMade>(kept).path) + "."};
         // Told once: the backup holds that content now.
         keep_before_save_ = Keep::No;
         seen_ = true;
@@ -256,24 +308,22 @@ SaveResult DataFile::save_text(const Dashboard& data, bool& written)
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
-    int replaced = -1;
-    if (auto failed = write_file_safely(path_, text, write_, &replaced)) {
-        std::string after = failed->file_intact
-            ? path_ + " is niet gewijzigd."
-            : "De vorige inhoud kon niet worden teruggezet; " + path_ + " kan beschadigd zijn.";
-        if (!failed->copy.empty())
-            after += " De volledige vorige inhoud is bewaard in " + failed->copy + ".";
-        result.error = error_box("Fout bij opslaan",
-                                 "Kan " + path_ + " niet opslaan: " + failed->cause + ".\n\n" + after);
+    std::optional<WriteFailure> failed = write_file_safely(path_, text, write_);
+    if (!failed || failed->written) {
+        // Done: the file holds the new text, whatever the bookkeeping below still meets.
+        progress.written = true;
+        result.ok = true;
+        seen_ = true;
+        last_seen_ = current_stamp(path_);
+        keep_before_save_ = Keep::No;
+        if (failed)
+            result.error = folder_not_synced(path_, failed->error);
         return result;
     }
-    if (replaced >= 0)
-        replaced_.close(replaced);
-    written = true;
-    result.ok = true;
-    seen_ = true;
-    last_seen_ = current_stamp(path_);
-    keep_before_save_ = Keep::No;
+    progress.damaged = !failed->file_intact;
+    progress.copy = std::move(failed->copy);
+    const std::string cause = failed->cause.empty() ? system_error_text(failed->error) : failed->cause;
+    result.error = save_error(path_, cause, left_after(path_, progress.damaged, progress.copy));
     return result;
 }
 

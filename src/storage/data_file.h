@@ -1,7 +1,6 @@
 // data.js on disk: reading it into a Dashboard, and writing a Dashboard back crash-safely.
 #pragma once
 
-#include "close_later.h"
 #include "dashboard.h"
 #include "data_file_text.h"
 #include "file_stamp.h"
@@ -41,7 +40,8 @@ struct SaveResult {
     std::optional<Message> backup_notice;
     // The "Fout bij opslaan" box when the write failed. The file on disk is then unchanged;
     // the text says so, or, in the rare case that an in-place write could not be taken back,
-    // that it may be damaged.
+    // that it may be damaged. With `ok`, a warning: the file holds the new content, but its
+    // folder could not be flushed to disk.
     std::optional<Message> error;
 };
 
@@ -60,14 +60,20 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    // save() without its last resort for a failed allocation; `written` is set once the file
-    // holds the new text.
-    SaveResult save_text(const Dashboard& data, bool& written);
+    // How far a save came, for the message of one that ran out of memory on the way.
+    struct Progress {
+        bool written = false;        // the file holds the new text
+        bool damaged = false;        // an in-place write could not be taken back
+        std::string copy;            // then: the whole former content
+    };
+    // save() without its last resort for a failed allocation.
+    SaveResult save_text(const Dashboard& data, Progress& progress);
+    // Why the path may not be written now, when it is no longer what was loaded.
+    std::optional<std::string> swapped_since_load() const;
 
     std::string path_;
     WriteBytes write_;
     json::TextBuffer piece_; // the block each save's text passes through; kept for the next one
-    CloseLater replaced_;    // the file each save replaced, closed off the caller's path
     // Why the file is kept as a backup before the first save: it could not be used, or it
     // holds text outside the array that the save does not write back.
     enum class Keep { No, Unusable, TextOutsideArray };
@@ -76,6 +82,10 @@ private:
     // load or save.
     bool seen_ = false;
     std::optional<FileStamp> last_seen_;
+    // What the path itself was at the load: a symbolic link (and its text) or not. A save
+    // writes only to what was loaded, never through a link put there since.
+    bool loaded_link_ = false;
+    std::string link_text_;
 };
 
 } // namespace orbelin

@@ -1,18 +1,17 @@
 #include "data_file_text.h"
 
 #include "byte_count_text.h"
-#include "memory_headroom.h"
+#include "memory.h"
 #include "side_thread.h"
+#include "speed_thresholds.h"
 #include "written_size.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace orbelin {
 
@@ -44,7 +43,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // first half of the top-level elements on this thread, the rest on a second, which writes it at
 // the offset where it begins while this part is built. Such a text is measured in the same two
 // halves at once.
-constexpr std::uint64_t kTwoPartsFrom = std::uint64_t{8} << 20;
+using platform::kTwoPartsFrom;
 
 // The size of the elements [first, last) of the top-level array, measured on a second thread
 // while `here` runs on this one; measured here when that thread cannot be had.
@@ -61,7 +60,7 @@ std::uint64_t measure_beside(const json::Value& root, std::uint32_t first, std::
             failed = true;
         }
     };
-    json::SideThread thread(measure, 256 * 1024);
+    platform::SideThread thread(measure, 256 * 1024);
     here();
     thread.join();
     if (!thread.started() || failed)
@@ -123,7 +122,7 @@ std::optional<std::string> render_data_file(const Dashboard& data, json::TextBuf
     if (auto refused = refuse_text_size(data, size))
         return refused;
     // Only what is not held yet counts: the buffer may be reused.
-    const std::uint64_t headroom = memory_headroom();
+    const std::uint64_t headroom = platform::memory_headroom();
     if (size > out.capacity() && size - out.capacity() > headroom)
         return "de tekst zou " + byte_count_text(size) + " worden, en er is maar "
             + byte_count_text(headroom) + " geheugen vrij";
@@ -148,20 +147,17 @@ namespace {
 // without it, at a fixed offset with pwrite (the part built on the second thread).
 class PieceSink {
 public:
-    PieceSink(int fd, off_t offset, const WriteBytes* write) : fd_(fd), offset_(offset), write_(write) {}
+    PieceSink(int fd, std::int64_t offset, const WriteBytes* write) : fd_(fd), offset_(offset), write_(write) {}
 
     void operator()(std::string_view bytes)
     {
         if (error || stop.load(std::memory_order_relaxed))
             return; // the rest is built but goes nowhere: the save has failed
-        const off_t at = offset_ + static_cast<off_t>(written);
-        error = write_ ? write_all(fd_, bytes, *write_) : pwrite_all(bytes, at);
+        const std::int64_t at = offset_ + static_cast<std::int64_t>(written);
+        error = write_ ? platform::write_all(fd_, bytes, *write_)
+                       : platform::write_all_at(fd_, bytes, static_cast<std::uint64_t>(at));
         if (error)
             return;
-        // Only a hint: the kernel starts putting this piece on disk while the next one is
-        // built, so the fsync at the end waits for little more than the last piece.
-        if (offset_ >= 0)
-            (void)::sync_file_range(fd_, at, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
         written += bytes.size();
     }
 
@@ -170,22 +166,8 @@ public:
     std::atomic<bool> stop{false}; // set when the other part failed
 
 private:
-    int pwrite_all(std::string_view bytes, off_t at)
-    {
-        while (!bytes.empty()) {
-            ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 && errno ? errno : EIO;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            at += n;
-        }
-        return 0;
-    }
-
     int fd_;
-    off_t offset_;
+    std::int64_t offset_;
     const WriteBytes* write_;
 };
 
@@ -226,7 +208,7 @@ struct SecondPart {
 };
 
 // The text in two parts, or nullopt when no second thread could be started.
-std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, off_t start,
+std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, std::int64_t start,
                                       json::TextBuffer& piece)
 {
     const json::Value& root = data.doc().root;
@@ -235,11 +217,11 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     const std::uint64_t first_size = text.first_part;
     const std::uint64_t size = text.total;
 
-    SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<off_t>(first_size), nullptr)};
+    SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<std::int64_t>(first_size), nullptr)};
     // Its block is taken here, so that the thread allocates nothing for the usual text.
     second.piece.reserve(kPiece);
     // Joined before `second` goes, also when building the first part throws.
-    json::SideThread thread(second, 256 * 1024); // the writer does not recurse
+    platform::SideThread thread(second, 256 * 1024); // the writer does not recurse
     if (!thread.started())
         return std::nullopt;
 
@@ -263,8 +245,8 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     if (!error && (first.written != first_size || first_size + second.sink.written != size))
         error = EIO; // never stands on disk as the new content
     // The file's position as after one write of the whole text.
-    if (!error && ::lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0)
-        error = errno;
+    if (!error)
+        error = platform::seek(fd, static_cast<std::uint64_t>(start) + size);
     return error;
 }
 
@@ -273,7 +255,8 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
 int write_data_file_text(const Dashboard& data, const TextSize& text, int fd, const WriteBytes& write,
                          json::TextBuffer& piece)
 {
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    std::uint64_t at = 0;
+    const std::int64_t start = platform::position(fd, at) == 0 ? static_cast<std::int64_t>(at) : -1;
     const json::Value& root = data.doc().root;
     const std::uint64_t size = text.total;
     // A writer given for tests writes at the file's position, in order: one part only then.

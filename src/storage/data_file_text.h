@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dashboard.h"
-#include "file_descriptor.h"
+#include "files.h"
 #include "json_writer.h"
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <string>
 
 namespace orbelin {
+
+using platform::WriteBytes;
 
 // The whole text for `data`. Throws std::length_error where the next function refuses.
 std::string render_data_file(const Dashboard& data);

@@ -2,18 +2,18 @@
 // another program between two moments.
 #pragma once
 
+#include "files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-struct stat;
 
 namespace orbelin {
 
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::int64_t size = 0;
+    std::uint64_t size = 0;
     std::int64_t mtime_sec = 0;
     std::int64_t mtime_nsec = 0;
     // ctime as well: a program that restores the modification time still changes it.
@@ -23,9 +23,20 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-FileStamp stamp_of(const struct stat& st);
+inline FileStamp stamp_of(const platform::FileInfo& info)
+{
+    return FileStamp{info.device, info.inode, info.size, info.mtime_sec, info.mtime_nsec,
+                     info.ctime_sec, info.ctime_nsec};
+}
 
-// The stamp of what `path` names (following symbolic links), or nullopt when nothing is there.
-std::optional<FileStamp> current_stamp(const std::string& path);
+// The stamp of what `path` names (following symbolic links), or nullopt when nothing is there
+// or it cannot be looked at.
+inline std::optional<FileStamp> current_stamp(const std::string& path)
+{
+    platform::FileInfo info;
+    if (platform::info_of(path, info) != 0 || info.kind == platform::Kind::Missing)
+        return std::nullopt;
+    return stamp_of(info);
+}
 
 } // namespace orbelin

@@ -1,19 +1,17 @@
 #include "read_file_bytes.h"
 
-#include "file_descriptor.h"
-#include "memory_headroom.h"
-
+#include "files.h"
+#include "memory.h"
+#include "side_thread.h"
+#include "speed_thresholds.h"
 #include "system_error_text.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdint>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orbelin {
 
@@ -27,7 +25,7 @@ FileBytes failed(std::string cause)
     return result;
 }
 
-constexpr std::size_t kTwoPartsFrom = std::size_t{8} << 20;
+using platform::kTwoPartsFrom;
 
 // Reads bytes [begin, end) of a file into the same offsets of `bytes`, a megabyte at a time,
 // and checks their UTF-8 while each piece is still in the processor's cache. It stops early at
@@ -56,16 +54,12 @@ struct Part {
     {
         constexpr std::size_t kPiece = 1 << 20;
         while (done < end) {
-            ssize_t n = ::pread(fd, bytes + done, std::min(kPiece, end - done), static_cast<off_t>(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
+            std::size_t n = 0;
+            if ((error = platform::read_at(fd, bytes + done, std::min(kPiece, end - done), done, n)))
                 return;
-            }
             if (n == 0)
                 break;
-            done += static_cast<std::size_t>(n);
+            done += n;
             if (begin > 0 && !lead)
                 find_lead();
             if ((begin == 0 || lead) && !checked.invalid)
@@ -93,27 +87,21 @@ struct Part {
 
 FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        return failed(system_error_text(errno));
-    }
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0)
-        return failed(system_error_text(errno));
-    if (S_ISDIR(st.st_mode))
+    int error = 0;
+    platform::File file = platform::open_file(path, platform::Access::Read, error);
+    if (error == ENOENT || error == ENOTDIR)
+        return {};
+    platform::FileInfo info;
+    if (error || (error = platform::info_of(file, info)))
+        return failed(system_error_text(error));
+    if (info.kind == platform::Kind::Folder)
         return failed(system_error_text(EISDIR));
-    if (!S_ISREG(st.st_mode))
+    if (info.kind != platform::Kind::Regular)
         return failed("het is geen gewoon bestand");
-    int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
 
     FileBytes result;
-    const auto file_size = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t headroom = memory_headroom();
+    const std::uint64_t file_size = info.size;
+    const std::uint64_t headroom = platform::memory_headroom();
     auto too_large = [&] {
         result.status = FileBytes::Status::TooLarge;
         result.size = file_size;
@@ -128,16 +116,16 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
         return too_large();
     }
     result.status = FileBytes::Status::Read;
-    result.stamp = stamp_of(st);
+    result.stamp = stamp_of(info);
     char* const bytes = result.bytes.data();
     const std::size_t size = result.bytes.size();
 
     // A big file is read in two halves at once: copying from the page cache and faulting in
     // fresh memory then run on both processors.
     const std::size_t cut = size >= kTwoPartsFrom ? size / 2 : size;
-    Part first(file.fd, bytes, 0, cut);
-    Part second(file.fd, bytes, cut, size);
-    json::SideThread thread = second.begin < size ? json::SideThread(second, 64 * 1024) : json::SideThread();
+    Part first(file.fd(), bytes, 0, cut);
+    Part second(file.fd(), bytes, cut, size);
+    platform::SideThread thread = second.begin < size ? platform::SideThread(second, 64 * 1024) : platform::SideThread();
     first();
     thread.join();
     if (second.begin < size && !thread.started())

@@ -2,7 +2,7 @@
 // the old content or the new one.
 #pragma once
 
-#include "file_descriptor.h"
+#include "files.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,39 +12,41 @@
 
 namespace orbelin {
 
+using platform::WriteBytes;
+
 struct WriteFailure {
-    std::string cause;         // in Dutch, e.g. "de schijf is vol"
+    int error = 0;             // the errno of the failure, when `cause` is empty
+    std::string cause;         // else the cause in Dutch, e.g. "het is geen gewoon bestand"
     bool file_intact = true;   // false only when an in-place write could not be taken back
     std::string copy;          // then: where the whole former content is kept
+    // The file holds the new content, but its folder's entry could not be flushed to disk
+    // (`error`): the save is done, and a power cut may yet bring the old file back.
+    bool written = false;
 };
 
 // A file's new content, made as it is written: `write_to` writes all `size` bytes at the file's
 // position through the given WriteBytes, and returns 0 or the errno of the failure. It may be
-// called twice, when the first attempt's temporary file cannot be put in place.
+// called twice, when the first attempt's file cannot be put in place.
 struct NewContent {
     std::uint64_t size = 0;
     std::function<int(int fd, const WriteBytes& write)> write_to;
 };
 
-// Writes the new content to a temporary file beside `path` (beside the file a symbolic link points to,
-// keeping the link), flushes it to disk and renames it over the file, keeping its permission
-// bits. Refuses anything but a regular file. When no temporary file can be made there, writes
-// the file in place (write_in_place).
-//
-// With `replaced`, the file that was replaced is handed over still open (-1 when there was
-// none, or when it was written in place). The disk space it held is freed when its last
-// descriptor is closed, and a file system that discards freed blocks (ext4 mounted with
-// `discard`) waits for the disk there: at a file of hundreds of megabytes for a quarter of a
-// second. The caller can close it where that wait is in nobody's way.
+// Writes the new content to a new file beside `path` (beside the file a symbolic link points
+// to, keeping the link), and renames it over the file (replace_file), keeping its permission bits
+// and, where the saver may give it away (root), its owner. Refuses anything but a regular file,
+// never replacing a FIFO or a device. A file the saver may not write is not replaced behind its
+// back: like a folder that takes no new file, or a file that cannot be renamed over (a file
+// mounted on its own), it sends the save to write_in_place, which reports why not.
 std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
-                                              const WriteBytes& write = {}, int* replaced = nullptr);
+                                              const WriteBytes& write = {});
 std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
-                                              const WriteBytes& write = {}, int* replaced = nullptr);
+                                              const WriteBytes& write = {});
 
-// The fallback: overwrites the file itself. First a complete copy of the old content is kept
-// elsewhere (keep_save_copy), and removed once the new content is on disk; without one nothing
-// is written. Space is reserved before the old content is touched, and when the write still
-// fails the old content is written back.
+// The fallback: overwrites the file itself, without truncating it first. First a complete copy
+// of the old content is kept elsewhere (keep_save_copy), and removed once the new content is on
+// disk; without one nothing is written. Space is reserved before the old content is touched,
+// and when the write still fails, for whatever reason, the old content is written back.
 std::optional<WriteFailure> write_in_place(const std::string& path, const NewContent& content,
                                            const WriteBytes& write = {});
 std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,

@@ -323,33 +323,6 @@ TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
     EXPECT_EQ(slurp(at("los.js")), "const dashboardData = [];\n");
 }
 
-// Freeing a replaced file's space can wait for the disk, so a save can hand the file over
-// still open, for its caller to close where the wait is in nobody's way.
-TEST_F(DataFileTest, SaveHandsOverTheFileItReplacedStillOpen)
-{
-    put(at("data.js"), "oud");
-    int replaced = -2;
-    ASSERT_FALSE(write_file_safely(at("data.js"), "nieuw", {}, &replaced));
-    ASSERT_GE(replaced, 0);
-    char old[8] = {};
-    EXPECT_EQ(::pread(replaced, old, sizeof old, 0), 3);
-    EXPECT_STREQ(old, "oud");
-    struct stat st {};
-    ASSERT_EQ(::fstat(replaced, &st), 0);
-    EXPECT_EQ(st.st_nlink, 0u);
-    ::close(replaced);
-    EXPECT_EQ(slurp(at("data.js")), "nieuw");
-
-    // Nothing is handed over for a new file, nor for one written in place.
-    ASSERT_FALSE(write_file_safely(at("nieuw.js"), "x", {}, &replaced));
-    EXPECT_EQ(replaced, -1);
-    const std::string name(255, 'd');
-    put(at(name), "oud");
-    ASSERT_FALSE(write_file_safely(at(name), "nieuw", {}, &replaced));
-    EXPECT_EQ(replaced, -1);
-    EXPECT_EQ(slurp(at(name)), "nieuw");
-}
-
 TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string small = "const dashboardData = [{\"group\": \"Oud\"}];\n";

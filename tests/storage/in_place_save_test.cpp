@@ -2,11 +2,10 @@
 // content exists, and a start after an interrupted save says where it is.
 #include "data_file.h"
 #include "file_bytes.h"
+#include "durable_file.h"
+#include "fast_paths.h"
+#include "kept_copies.h"
 #include "safe_write.h"
-#include "absolute_path.h"
-#include "file_descriptor.h"
-#include "save_copy.h"
-#include "state_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +145,10 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         SCOPED_TRACE(c.folder);
         ScopedEnv xdg_env("XDG_STATE_HOME", c.xdg);
         put(at(name), kOld);
-        // First the whole new content goes to an unnamed temporary file, which cannot be named.
-        killed_after(kSaved.size() + 10, [&](const WriteBytes& write) {
+        // Where there are unnamed files, the whole new content goes to one first, which cannot be
+        // named; a temporary name would be too long.
+        const std::size_t first = ORBELIN_LINUX_FAST_PATHS ? kSaved.size() : 0;
+        killed_after(first + 10, [&](const WriteBytes& write) {
             DataFile file(at(name), write);
             file.save(file.load().data);
         });
@@ -253,24 +254,32 @@ TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
     }
 }
 
-// Where the file system has no unnamed files, a copy is written as a part file first, and a kill
-// then can leave it: it holds nothing the user needs, since the file itself was not touched yet.
-// The next copy of the same file removes such parts in both places; it keeps whole copies, a
-// part that a running save still writes (and holds a lock on), and other files' parts.
-TEST_F(InPlaceSave, NextCopyRemovesThePartFilesThatAKilledCopyLeft)
+// Where the file system has no unnamed files (or they cannot be named), every new file is
+// written under a temporary name first ("<name>.deel-XXXXXX"), and a kill then can leave it: it
+// holds nothing the user needs, since it takes its name only once it is whole. The next save of
+// the same file removes such temporaries of the file itself, its backups and its copies, in both
+// places; it keeps whole copies, a temporary that a running save still writes (and holds a lock
+// on), and other files' temporaries.
+TEST_F(InPlaceSave, NextSaveRemovesTheTemporariesThatAKilledSaveLeft)
 {
     put(at("data.js"), kOld);
     put(at("ander.js"), kOld);
     const std::string beside = at("data.js.opslagkopie");
-    const std::string state = state_folder() + "/";
-    const std::string in_state = state + state_name(absolute_path(at("data.js")), ".opslagkopie");
-    ASSERT_EQ(make_state_folder(state_folder()), 0);
-    const std::vector<std::string> left = {beside + ".deel-a1B2c3", in_state + ".deel-Zz09xy"};
+    const std::string state = platform::state_folder() + "/";
+    auto state_name = [](const std::string& path, std::string_view suffix) {
+        return places_for(platform::absolute_path(path), suffix).back().name;
+    };
+    const std::string in_state = state + state_name(at("data.js"), ".opslagkopie");
+    ASSERT_EQ(platform::make_folders(platform::state_folder(), 0700), 0);
+    const std::vector<std::string> left = {beside + ".deel-a1B2c3", in_state + ".deel-Zz09xy",
+                                           at("data.js.deel-x1y2z3"), at("data.js.bak.deel-000000"),
+                                           state + state_name(at("data.js"), ".bak") + ".deel-AAAAAA"};
     const std::vector<std::string> kept = {
         beside, beside + ".1", in_state,                          // whole copies of interrupted saves
-        beside + ".deel-abc", beside + ".deel-abcdefg",           // not a part's name
-        at("ander.js.opslagkopie.deel-q1w2e3"),                   // another file's part
-        state + state_name(absolute_path(at("ander.js")), ".opslagkopie") + ".deel-q1w2e3",
+        beside + ".deel-abc", beside + ".deel-abcdefg",           // not a temporary's name
+        at("ander.js.opslagkopie.deel-q1w2e3"),                   // another file's temporaries
+        at("ander.js.deel-q1w2e3"),
+        state + state_name(at("ander.js"), ".opslagkopie") + ".deel-q1w2e3",
     };
     for (const std::string& file : left)
         put(file, "een deel");
@@ -278,8 +287,8 @@ TEST_F(InPlaceSave, NextCopyRemovesThePartFilesThatAKilledCopyLeft)
         put(file, kOld);
     const std::string running = in_state + ".deel-bezig1";
     put(running, "een deel");
-    FileDescriptor held{::open(running.c_str(), O_RDONLY | O_CLOEXEC)};
-    ASSERT_EQ(::flock(held.fd, LOCK_EX | LOCK_NB), 0);
+    const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
     // A load only names the whole copies; it removes nothing.
     EXPECT_TRUE(DataFile(at("data.js")).load().interrupted_save);
@@ -287,8 +296,9 @@ TEST_F(InPlaceSave, NextCopyRemovesThePartFilesThatAKilledCopyLeft)
     for (const std::string& part : left)
         EXPECT_EQ(slurp(part), "een deel") << part;
 
-    EXPECT_FALSE(write_in_place(at("data.js"), kSaved));
+    EXPECT_FALSE(write_file_safely(at("data.js"), kSaved));
     EXPECT_EQ(slurp(at("data.js")), kSaved);
+    ::close(held);
     for (const std::string& part : left)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(part))) << part;
     for (const std::string& whole : kept)

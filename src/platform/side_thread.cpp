@@ -1,14 +1,23 @@
 #include "side_thread.h"
 
+#include "fast_paths.h"
+
 #include <pthread.h>
 #include <utility>
+#if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
-namespace orbelin::json {
+namespace orbelin::platform {
 
 static_assert(sizeof(pthread_t) <= sizeof(unsigned long));
 
 SideThread::SideThread(void* (*routine)(void*), void* argument, std::size_t stack_bytes)
 {
+#if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
+    static const int one_arena = ::mallopt(M_ARENA_MAX, 1);
+    (void)one_arena;
+#endif
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0)
         return;
@@ -49,4 +58,4 @@ void SideThread::join()
     running_ = false;
 }
 
-} // namespace orbelin::json
+} // namespace orbelin::platform

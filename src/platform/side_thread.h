@@ -1,19 +1,19 @@
 // A second thread for one piece of work beside this thread's own, so that the work on a big
-// file uses both processors.
+// file uses both processors (the second half of its reading, parse and writing).
 //
 // It starts with a small stack, so the work must not recurse deeply. It is joined by join() or
 // when the object goes, which must be before anything the work uses does. When no thread can be
 // started, started() is false and the work has not run: the caller does it itself. started()
 // stays true once the thread is joined, so that the caller can ask after the join.
 //
-// The work must not let an exception out of it. It should allocate as little as it can: a
-// thread that allocates gets a malloc arena of its own, 64 MiB of address space that later
-// allocations anywhere in the process may then be given, past a memory limit measured before.
+// The work must not let an exception out of it. Where the C library would give a thread that
+// allocates a malloc arena of its own (glibc: 64 MiB of address space, taken past the memory
+// left as measured before the thread started), the process keeps to one arena.
 #pragma once
 
 #include <cstddef>
 
-namespace orbelin::json {
+namespace orbelin::platform {
 
 class SideThread {
 public:
@@ -42,4 +42,4 @@ private:
     bool running_ = false; // started and not joined yet
 };
 
-} // namespace orbelin::json
+} // namespace orbelin::platform

@@ -1,0 +1,399 @@
+#include "files.h"
+
+#include "fast_paths.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if ORBELIN_LINUX_FAST_PATHS
+#include <sys/random.h>
+#endif
+
+namespace orbelin::platform {
+
+namespace {
+
+int error_or(int fallback)
+{
+    return errno ? errno : fallback;
+}
+
+void fill(const struct stat& st, FileInfo& info)
+{
+    info.kind = S_ISREG(st.st_mode) ? Kind::Regular
+                : S_ISDIR(st.st_mode) ? Kind::Folder
+                : S_ISLNK(st.st_mode) ? Kind::Link
+                                      : Kind::Other;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
+    info.mode = st.st_mode & 07777;
+    info.owner = st.st_uid;
+    info.group = st.st_gid;
+#if defined(__APPLE__)
+    info.mtime_sec = st.st_mtimespec.tv_sec, info.mtime_nsec = st.st_mtimespec.tv_nsec;
+    info.ctime_sec = st.st_ctimespec.tv_sec, info.ctime_nsec = st.st_ctimespec.tv_nsec;
+#else
+    info.mtime_sec = st.st_mtim.tv_sec, info.mtime_nsec = st.st_mtim.tv_nsec;
+    info.ctime_sec = st.st_ctim.tv_sec, info.ctime_nsec = st.st_ctim.tv_nsec;
+#endif
+}
+
+int answer(int result, const struct stat& st, FileInfo& info)
+{
+    info = FileInfo{};
+    if (result == 0) {
+        fill(st, info);
+        return 0;
+    }
+    return errno == ENOENT ? 0 : error_or(EIO);
+}
+
+} // namespace
+
+void File::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+int info_of(const std::string& path, FileInfo& info)
+{
+    struct stat st;
+    return answer(::stat(path.c_str(), &st), st, info);
+}
+
+int link_info_of(const std::string& path, FileInfo& info)
+{
+    struct stat st;
+    return answer(::lstat(path.c_str(), &st), st, info);
+}
+
+int info_of(const File& file, FileInfo& info)
+{
+    struct stat st;
+    info = FileInfo{};
+    if (::fstat(file.fd(), &st) != 0)
+        return error_or(EIO);
+    fill(st, info);
+    return 0;
+}
+
+int read_link(const std::string& path, std::string& to)
+{
+    char bytes[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), bytes, sizeof bytes);
+    if (n < 0)
+        return error_or(EIO);
+    if (static_cast<std::size_t>(n) >= sizeof bytes)
+        return ENAMETOOLONG;
+    to.assign(bytes, static_cast<std::size_t>(n));
+    return 0;
+}
+
+File open_file(const std::string& path, Access access, int& error)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
+    // nothing for a regular file.
+    const int flags = access == Access::Read        ? O_RDONLY | O_NONBLOCK
+                      : access == Access::ReadWrite ? O_RDWR | O_NONBLOCK
+                                                    : O_RDWR | O_CREAT | O_EXCL;
+    File file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+    error = file.is_open() ? 0 : error_or(EIO);
+    return file;
+}
+
+int write_all(int fd, std::string_view bytes, const WriteBytes& write)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30);
+        errno = 0;
+        const long n = write ? write(fd, bytes.data() + done, chunk) : ::write(fd, bytes.data() + done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? error_or(EIO) : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int write_all(const File& file, std::string_view bytes, const WriteBytes& write)
+{
+    return write_all(file.fd(), bytes, write);
+}
+
+int write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? error_or(EIO) : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
+int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got)
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return error_or(EIO);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int seek(int fd, std::uint64_t offset)
+{
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : error_or(EIO);
+}
+
+int position(int fd, std::uint64_t& offset)
+{
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return error_or(EIO);
+    offset = static_cast<std::uint64_t>(at);
+    return 0;
+}
+
+int truncate(int fd, std::uint64_t size)
+{
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : error_or(EIO);
+}
+
+int reserve(int fd, std::uint64_t size)
+{
+    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
+}
+
+int sync(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : error_or(EIO);
+}
+
+int set_mode(int fd, unsigned mode)
+{
+    return ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : error_or(EPERM);
+}
+
+int set_owner(int fd, unsigned owner, unsigned group)
+{
+    return ::fchown(fd, owner, group) == 0 ? 0 : error_or(EPERM);
+}
+
+bool is_own(const FileInfo& info)
+{
+    return info.owner == ::geteuid() && info.group == ::getegid();
+}
+
+bool may_write(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+int try_lock(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : error_or(EWOULDBLOCK);
+}
+
+int rename_file(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
+}
+
+int link_file(const std::string& from, const std::string& to)
+{
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
+}
+
+int remove_file(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 0 : error_or(EIO);
+}
+
+int list_folder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return error_or(EIO);
+    struct Closer {
+        DIR* dir;
+        ~Closer() { ::closedir(dir); }
+    } closer{dir};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    return 0;
+}
+
+int sync_folder(const std::string& folder)
+{
+    File dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open())
+        return error_or(EIO);
+    if (::fsync(dir.fd()) != 0 && errno != EINVAL)
+        return error_or(EIO);
+    return 0;
+}
+
+int make_folders(const std::string& folder, unsigned mode)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return error_or(EIO);
+    const std::string parent = folder_of(folder);
+    if (parent != folder) {
+        if (int error = make_folders(parent, mode))
+            return error;
+    }
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+        return error_or(EIO);
+    return sync_folder(parent);
+}
+
+#if ORBELIN_LINUX_FAST_PATHS
+File make_unnamed_file(const std::string& folder, unsigned mode, int& error)
+{
+    File file(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
+    error = file.is_open() ? 0 : error_or(EOPNOTSUPP);
+    return file;
+}
+
+int name_unnamed_file(const File& file, const std::string& name)
+{
+    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
+}
+#else
+File make_unnamed_file(const std::string&, unsigned, int& error)
+{
+    error = EOPNOTSUPP;
+    return File();
+}
+
+int name_unnamed_file(const File&, const std::string&)
+{
+    return EOPNOTSUPP;
+}
+#endif
+
+std::string random_letters()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed = 0;
+#if ORBELIN_LINUX_FAST_PATHS
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+        seed = 0;
+#endif
+    // Time, process and a count: a name taken by chance is simply tried again.
+    seed ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
+            ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(0x9E3779B97F4A7C15u);
+    seed ^= seed >> 31;
+    seed *= 0xBF58476D1CE4E5B9u;
+    seed ^= seed >> 29;
+    std::string letters;
+    for (int i = 0; i < 6; ++i, seed /= sizeof kChars - 1)
+        letters += kChars[seed % (sizeof kChars - 1)];
+    return letters;
+}
+
+std::string link_target(const std::string& path)
+{
+    // A chain longer than this is a loop; the kernel gives up at 40 as well.
+    constexpr int kMaxLinks = 40;
+    std::string at = path;
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
+        std::string to;
+        if (read_link(at, to) != 0 || to.empty())
+            return at;
+        if (to.front() != '/') {
+            const auto slash = at.rfind('/');
+            if (slash != std::string::npos)
+                to = at.substr(0, slash + 1) + to;
+        }
+        at = std::move(to);
+    }
+    return path;
+}
+
+std::string absolute_path(const std::string& path)
+{
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string result(real);
+        std::free(real);
+        return result;
+    }
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return path;
+    struct Freer {
+        char* bytes;
+        ~Freer() { std::free(bytes); }
+    } freer{cwd};
+    return std::string(cwd) + "/" + path;
+}
+
+std::string folder_of(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::size_t longest_name()
+{
+    return NAME_MAX;
+}
+
+// The XDG base directory rules: a relative $XDG_STATE_HOME is to be ignored.
+std::string state_folder()
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/orbelin";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/')
+        home = env;
+    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        home = user->pw_dir;
+    return home.empty() ? std::string() : home + "/.local/state/orbelin";
+}
+
+} // namespace orbelin::platform

@@ -1,0 +1,136 @@
+// Files and folders as the operating system gives them: the only code in Orbelin that makes
+// file system calls. Every call answers 0 or the errno of its failure (never throws), so that
+// the code above can tell the user the cause in its own words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orbelin::platform {
+
+// An open file, closed when it goes. Moved, never copied: one owner, one close.
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    File& operator=(File&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { close(); }
+
+    int fd() const { return fd_; }
+    bool is_open() const { return fd_ >= 0; }
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+enum class Kind { Missing, Regular, Folder, Link, Other };
+
+struct FileInfo {
+    Kind kind = Kind::Missing;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    unsigned mode = 0; // the permission bits (07777)
+    unsigned owner = 0;
+    unsigned group = 0;
+    std::int64_t mtime_sec = 0, mtime_nsec = 0;
+    std::int64_t ctime_sec = 0, ctime_nsec = 0;
+};
+
+// What `path` names, following symbolic links (info_of) or not (link_info_of). A path where
+// nothing is (also a dangling link) gives Kind::Missing and 0.
+int info_of(const std::string& path, FileInfo& info);
+int link_info_of(const std::string& path, FileInfo& info);
+int info_of(const File& file, FileInfo& info);
+// The text of the symbolic link at `path`: 0, or errno (EINVAL: no link).
+int read_link(const std::string& path, std::string& to);
+
+enum class Access {
+    Read,      // never waits for a writer, even on a FIFO
+    ReadWrite, // an existing file, written in place
+    Create,    // a new file (0666 less the umask); EEXIST when the name is taken
+};
+File open_file(const std::string& path, Access access, int& error);
+
+// Writes to an open file like ::write: the number of bytes written, or -1 with errno set.
+// Tests pass one that fails part-way; normally it is ::write.
+using WriteBytes = std::function<long(int fd, const char* data, std::size_t size)>;
+
+// All of `bytes`: at the file's position (through `write` when given), or at `offset`.
+int write_all(const File& file, std::string_view bytes, const WriteBytes& write = {});
+int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
+int write_all_at(int fd, std::string_view bytes, std::uint64_t offset);
+// Up to `size` bytes from `offset`; `got` is less only at the end of the file.
+int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got);
+int seek(int fd, std::uint64_t offset);
+int position(int fd, std::uint64_t& offset);
+int truncate(int fd, std::uint64_t size);
+// Reserves `size` bytes on disk, so that a full disk shows before anything is overwritten. A file
+// system that cannot reserve counts as done.
+int reserve(int fd, std::uint64_t size);
+int sync(int fd);
+int set_mode(int fd, unsigned mode);
+// Only root may give a file away; anyone else gets EPERM.
+int set_owner(int fd, unsigned owner, unsigned group);
+bool is_own(const FileInfo& info);
+// Whether this process may write to the file at `path`.
+bool may_write(const std::string& path);
+
+// An exclusive lock on an open file (0, or EWOULDBLOCK while another holds it), released when
+// the file is closed. A file system without locks answers with its errno.
+int try_lock(int fd);
+
+int rename_file(const std::string& from, const std::string& to);
+// Gives the file at `from` the name `to` as well; EEXIST, atomically, when `to` is taken.
+int link_file(const std::string& from, const std::string& to);
+int remove_file(const std::string& path);
+int list_folder(const std::string& folder, std::vector<std::string>& names);
+// Flushes a folder's entries to disk, so that a file made or renamed in it lasts. A file system
+// that cannot flush a folder counts as done.
+int sync_folder(const std::string& folder);
+// Makes the folder and any missing parents, each on disk before the next relies on it.
+int make_folders(const std::string& folder, unsigned mode);
+
+// A file with no name in `folder`, which a kill leaves nowhere (Linux: O_TMPFILE), made with
+// `mode`; not open when the system or the file system has none, with `error` telling why.
+File make_unnamed_file(const std::string& folder, unsigned mode, int& error);
+// Gives a file made by make_unnamed_file the free name `name`. It names the file through
+// /proc, which a chroot or a container may lack: any failure is answered with its errno.
+int name_unnamed_file(const File& file, const std::string& name);
+// Six letters and digits, different at each call, for the name of a temporary file.
+std::string random_letters();
+
+// The file a chain of symbolic links at `path` ends at: `path` itself when it is no link. A
+// link that points nowhere gives the path it points to, so that a save creates that file and
+// the link stays.
+std::string link_target(const std::string& path);
+// The path with symbolic links resolved when it exists; otherwise joined to the working
+// directory when relative. Falls back to `path` itself when neither can be found.
+std::string absolute_path(const std::string& path);
+// The folder part of a path ("." for a bare name, "/" for a file in the root), and its name.
+std::string folder_of(const std::string& path);
+std::string name_of(const std::string& path);
+// The longest name a folder entry can have.
+std::size_t longest_name();
+
+// Orbelin's state folder: $XDG_STATE_HOME/orbelin, else ~/.local/state/orbelin; empty when there
+// is no home folder.
+std::string state_folder();
+
+} // namespace orbelin::platform

@@ -1,0 +1,253 @@
+#include "durable_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace orbelin {
+
+namespace {
+
+using platform::File;
+
+constexpr std::string_view kTemporary = ".deel-";
+constexpr std::size_t kLetters = 6; // what random_letters gives
+// Tries at a free temporary name before giving up.
+constexpr int kMaxNames = 100;
+
+// The file being written: unnamed, or under its temporary name until it takes its own. A
+// temporary name that is left when it goes is removed.
+struct Temporary {
+    File file;
+    std::string name;
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary()
+    {
+        if (!name.empty())
+            (void)platform::remove_file(name);
+    }
+};
+
+std::string temporary_name(const NewFile& file)
+{
+    return file.folder + "/" + file.name + std::string(kTemporary) + platform::random_letters();
+}
+
+int make_named(const NewFile& file, unsigned mode, Temporary& made)
+{
+    if (file.name.size() + kTemporary.size() + kLetters > platform::longest_name())
+        return ENAMETOOLONG;
+    for (int tries = 0; tries < kMaxNames; ++tries) {
+        std::string name = temporary_name(file);
+        int error = 0;
+        File opened = platform::open_file(name, platform::Access::Create, error);
+        if (error == EEXIST)
+            continue;
+        if (error)
+            return error;
+        made.file = std::move(opened);
+        made.name = std::move(name);
+        // Held until the file takes its name or goes, so that no other save removes it as a
+        // leftover. Should one have done so in the moment before, naming it fails: nothing is
+        // overwritten.
+        (void)platform::try_lock(made.file.fd());
+        if (mode != 0666) // private from its first byte on, rather than 0666 less the umask
+            (void)platform::set_mode(made.file.fd(), mode);
+        return 0;
+    }
+    return EEXIST;
+}
+
+int fill(const NewFile& file, const File& made)
+{
+    if (int error = file.fill(made))
+        return error;
+    if (file.mode)
+        (void)platform::set_mode(made.fd(), *file.mode); // fine if not: it stays private
+    if (file.owner)
+        (void)platform::set_owner(made.fd(), file.owner->first, file.owner->second);
+    return platform::sync(made.fd());
+}
+
+// Names an unnamed file `name`, through a temporary name when one must be renamed over.
+// `unnameable`: the system could not name the file at all.
+int name_unnamed(const NewFile& file, Temporary& made, const std::string& name, bool replace,
+                 bool& unnameable)
+{
+    const int error = platform::name_unnamed_file(made.file, name);
+    unnameable = error && error != EEXIST;
+    if (!replace || error != EEXIST)
+        return error;
+    for (int tries = 0; tries < kMaxNames; ++tries) {
+        std::string temporary = temporary_name(file);
+        const int named = platform::name_unnamed_file(made.file, temporary);
+        if (named == EEXIST)
+            continue;
+        unnameable = named != 0;
+        if (named)
+            return named;
+        made.name = std::move(temporary);
+        if (int renamed = platform::rename_file(made.name, name))
+            return renamed;
+        made.name.clear();
+        return 0;
+    }
+    return EEXIST;
+}
+
+// Gives a named temporary file `name`: renamed over it, or linked to it only while it is free.
+int name_temporary(Temporary& made, const std::string& name, bool replace)
+{
+    int error = replace ? platform::rename_file(made.name, name) : platform::link_file(made.name, name);
+    if (!replace && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+        // No hard links on this file system (FAT): the free name is taken by an empty file
+        // first, which the rename then replaces.
+        File taken = platform::open_file(name, platform::Access::Create, error);
+        if (!error && (error = platform::rename_file(made.name, name)))
+            (void)platform::remove_file(name);
+        replace = true;
+    }
+    if (!error && replace)
+        made.name.clear(); // a link leaves the temporary name, which goes with `made`
+    return error;
+}
+
+// Makes, fills and names the new file: the first of `names` that it can take, or the one it
+// replaces. Every name is made before, so that nothing fails for memory once it is named.
+Written write(const NewFile& file, const std::vector<std::string>& names, bool replace, std::size_t& taken)
+{
+    Written written;
+    const unsigned private_mode = file.mode ? 0600 : 0666;
+    for (bool unnamed : {true, false}) {
+        Temporary made;
+        int error = 0;
+        if (unnamed)
+            made.file = platform::make_unnamed_file(file.folder, private_mode, error);
+        else
+            error = make_named(file, private_mode, made);
+        if (error && unnamed)
+            continue;
+        if (error) {
+            written.error = error;
+            written.made = false;
+            return written;
+        }
+        if ((written.error = fill(file, made.file)))
+            return written;
+        bool unnameable = false;
+        for (taken = 0; taken < names.size(); ++taken) {
+            error = unnamed ? name_unnamed(file, made, names[taken], replace, unnameable)
+                            : name_temporary(made, names[taken], replace);
+            if (error != EEXIST || replace)
+                break;
+        }
+        // An unnamed file that cannot be named (no /proc, too long a temporary name) is written
+        // again under a temporary name.
+        if (error && unnameable)
+            continue;
+        if ((written.error = error))
+            return written;
+        written.folder_error = platform::sync_folder(file.folder);
+        return written;
+    }
+    return written;
+}
+
+// FNV-1a: only to tell apart files of the same name in different folders.
+std::string path_hash(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// At most `max` bytes, without splitting a UTF-8 character.
+std::string cut(std::string_view text, std::size_t max)
+{
+    std::size_t end = std::min(max, text.size());
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+} // namespace
+
+Written replace_file(const NewFile& file)
+{
+    std::vector<std::string> names{file.folder + "/" + file.name};
+    std::size_t taken = 0;
+    Written written = write(file, names, true, taken);
+    if (!written.error)
+        written.path = std::move(names[taken]);
+    return written;
+}
+
+Written add_file(const NewFile& file, int max)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(max) + 1);
+    for (int n = 0; n <= max; ++n)
+        names.push_back(file.folder + "/" + file.name + (n ? "." + std::to_string(n) : ""));
+    std::size_t taken = 0;
+    Written written = write(file, names, false, taken);
+    if (!written.error)
+        written.path = std::move(names[taken]);
+    return written;
+}
+
+void remove_temporaries(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::vector<std::string> entries;
+    if (platform::list_folder(folder, entries) != 0)
+        return;
+    auto is_temporary = [&](std::string_view entry) {
+        const std::size_t tail = kTemporary.size() + kLetters;
+        if (entry.size() <= tail || entry.substr(entry.size() - tail, kTemporary.size()) != kTemporary)
+            return false;
+        const std::string_view letters = entry.substr(entry.size() - kLetters);
+        return std::all_of(letters.begin(), letters.end(), [](char c) {
+                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+               })
+               && std::find(names.begin(), names.end(), entry.substr(0, entry.size() - tail)) != names.end();
+    };
+    for (const std::string& entry : entries) {
+        if (!is_temporary(entry))
+            continue;
+        const std::string path = folder + "/" + entry;
+        int error = 0;
+        File held = platform::open_file(path, platform::Access::Read, error);
+        platform::FileInfo opened, now;
+        if (error || platform::info_of(held, opened) != 0 || opened.kind != platform::Kind::Regular
+            || platform::try_lock(held.fd()) != 0)
+            continue;
+        // Still a temporary under that name: its save may have renamed it meanwhile.
+        if (platform::link_info_of(path, now) == 0 && now.device == opened.device && now.inode == opened.inode)
+            (void)platform::remove_file(path);
+    }
+}
+
+std::vector<Place> places_for(const std::string& path, std::string_view suffix)
+{
+    // The readable part of a name in the state folder, kept well below the longest name.
+    constexpr std::size_t kMaxNamePart = 100;
+    std::vector<Place> places;
+    places.push_back({platform::folder_of(path), platform::name_of(path) + std::string(suffix), true});
+    if (std::string state = platform::state_folder(); !state.empty()) {
+        const std::string absolute = platform::absolute_path(path);
+        places.push_back({std::move(state),
+                          cut(platform::name_of(absolute), kMaxNamePart) + "-" + path_hash(absolute)
+                              + std::string(suffix),
+                          false});
+    }
+    return places;
+}
+
+} // namespace orbelin

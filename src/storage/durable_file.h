@@ -1,0 +1,63 @@
+// The one way Orbelin writes a file: the save that replaces data.js, the copy kept while a save
+// overwrites it in place, and every backup. A new file is made, filled, given its permission
+// bits and flushed to disk, and only then takes its name, in one step: renamed over the file it
+// replaces, or linked to the first free name of a row (name, name.1, name.2, ...), which fails
+// at once on a name that is taken, so that nothing is ever overwritten. Its folder is flushed
+// after. A name therefore stands for a whole file or for nothing, whenever a kill or a power cut
+// comes.
+//
+// The new file has no name while it is written where the system allows (an unnamed file, which
+// a kill leaves nowhere). Elsewhere, and wherever such a file cannot be named (no /proc in a
+// chroot or a container), it is a temporary file named "<name>.deel-XXXXXX" beside its final
+// name, locked while it is written; remove_temporaries removes those that a killed save left.
+#pragma once
+
+#include "files.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbelin {
+
+struct NewFile {
+    std::string folder;
+    std::string name;
+    // Writes the content at the file's position: 0 or the errno of the failure. Called again
+    // when a first file could not be named and a second one is made.
+    std::function<int(const platform::File& file)> fill;
+    // Its permission bits; without them 0666 less the umask, as for any new file.
+    std::optional<unsigned> mode;
+    // Its owner and group, where the saver may give a file away (root); fine if not.
+    std::optional<std::pair<unsigned, unsigned>> owner;
+};
+
+struct Written {
+    int error = 0;        // no file has the name: the errno of the step that failed
+    bool made = true;     // false when no new file could be made in the folder at all
+    std::string path;     // the file's path once it has its name
+    int folder_error = 0; // it has its name, but flushing the folder's entry failed
+};
+
+// Renames the new file over `folder/name`, whatever file is there.
+Written replace_file(const NewFile& file);
+// Links the new file to the first free one of `folder/name`, `.1`, `.2`, ... up to `.max`.
+Written add_file(const NewFile& file, int max);
+
+// Removes the temporary files "<name>.deel-XXXXXX" in `folder`, for each of `names`, that no
+// running save holds any more. Where the file system has no locks, nothing is removed.
+void remove_temporaries(const std::string& folder, const std::vector<std::string>& names);
+
+// Where a copy of the file at `path` is kept: beside it as "<name><suffix>", and else in the
+// state folder as "<name>-<16 hex digits of its absolute path><suffix>", so that the name says
+// which file it is from and files of one name in different folders get different names.
+struct Place {
+    std::string folder;
+    std::string name;
+    bool beside;
+};
+std::vector<Place> places_for(const std::string& path, std::string_view suffix);
+
+} // namespace orbelin

@@ -1,0 +1,142 @@
+#include "kept_copies.h"
+
+#include "durable_file.h"
+#include "system_error_text.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace orbelin {
+
+namespace {
+
+constexpr std::string_view kBackup = ".bak";
+constexpr std::string_view kSaveCopy = ".opslagkopie";
+// Numbers past which something is clearly wrong with the folder.
+constexpr int kMaxBackups = 100000;
+constexpr int kMaxCopies = 1000;
+
+std::string cause_of(int error)
+{
+    return error == EEXIST ? std::string("er zijn al te veel reservekopieën") : system_error_text(error);
+}
+
+// Writes the copy in the first place that takes it: the copy, or the errno in each place tried.
+std::variant<CopyMade, std::vector<std::pair<const Place*, int>>>
+keep(const std::vector<Place>& places, NewFile file, unsigned mode, int max)
+{
+    std::vector<std::pair<const Place*, int>> failures;
+    for (const Place& place : places) {
+        int error = place.beside ? 0 : platform::make_folders(place.folder, 0700);
+        if (!error) {
+            file.folder = place.folder;
+            file.name = place.name;
+            file.mode = place.beside ? mode : 0600;
+            Written written = add_file(file, max);
+            // A copy whose folder entry may not be on disk is not relied on.
+            if (!written.error && written.folder_error)
+                (void)platform::remove_file(written.path);
+            if (!(error = written.error ? written.error : written.folder_error))
+                return CopyMade{std::move(written.path), place.folder};
+        }
+        failures.emplace_back(&place, error);
+    }
+    return failures;
+}
+
+} // namespace
+
+std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path)
+{
+    int error = 0;
+    platform::File source = platform::open_file(path, platform::Access::Read, error);
+    platform::FileInfo info;
+    if (error || (error = platform::info_of(source, info)))
+        return CopyFailed{system_error_text(error)};
+    if (info.kind != platform::Kind::Regular)
+        return CopyFailed{"het is geen gewoon bestand"};
+
+    NewFile file;
+    file.fill = [&source](const platform::File& copy) {
+        char buffer[64 * 1024];
+        std::uint64_t at = 0;
+        for (;;) {
+            std::size_t got = 0;
+            if (int failed = platform::read_at(source.fd(), buffer, sizeof buffer, at, got))
+                return failed;
+            if (got == 0)
+                return 0;
+            if (int failed = platform::write_all(copy, {buffer, got}))
+                return failed;
+            at += got;
+        }
+    };
+    const std::vector<Place> places = places_for(path, kBackup);
+    auto kept = keep(places, std::move(file), info.mode, kMaxBackups);
+    if (auto* made = std::get_if<CopyMade>(&kept))
+        return std::move(*made);
+    std::string failed;
+    for (const auto& [place, cause] : std::get<1>(kept))
+        failed += (failed.empty() ? "" : "; ")
+                  + (place->beside ? std::string("naast het bestand") : "in " + place->folder) + ": "
+                  + cause_of(cause);
+    return CopyFailed{failed.empty() ? system_error_text(ENOENT) : failed};
+}
+
+std::variant<CopyMade, CopyFailed> keep_save_copy(const std::string& path, std::string_view old,
+                                                  unsigned mode)
+{
+    NewFile file;
+    file.fill = [old](const platform::File& copy) { return platform::write_all(copy, old); };
+    const std::vector<Place> places = places_for(platform::absolute_path(path), kSaveCopy);
+    auto kept = keep(places, std::move(file), mode, kMaxCopies);
+    if (auto* made = std::get_if<CopyMade>(&kept))
+        return std::move(*made);
+    const auto& failures = std::get<1>(kept);
+    return CopyFailed{system_error_text(failures.empty() ? ENOENT : failures.back().second)};
+}
+
+void remove_save_copy(const CopyMade& copy)
+{
+    if (platform::remove_file(copy.path) == 0)
+        (void)platform::sync_folder(copy.folder); // else the next start would report a finished save
+}
+
+std::vector<std::string> left_save_copies(const std::string& path)
+{
+    std::vector<std::string> copies;
+    for (const Place& place : places_for(platform::absolute_path(path), kSaveCopy)) {
+        std::vector<std::string> entries;
+        (void)platform::list_folder(place.folder, entries);
+        std::vector<std::string> here;
+        for (const std::string& entry : entries) {
+            const std::string_view rest = std::string_view(entry).substr(std::min(entry.size(), place.name.size()));
+            const bool numbered = rest.size() > 1 && rest[0] == '.'
+                                  && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+            platform::FileInfo info;
+            const std::string name = place.folder + "/" + entry;
+            if (entry.compare(0, place.name.size(), place.name) == 0 && (rest.empty() || numbered)
+                && platform::link_info_of(name, info) == 0 && info.kind == platform::Kind::Regular)
+                here.push_back(name);
+        }
+        // The copy without a number first, then by number.
+        std::sort(here.begin(), here.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        copies.insert(copies.end(), here.begin(), here.end());
+    }
+    return copies;
+}
+
+void remove_left_temporaries(const std::string& path)
+{
+    const std::string target = platform::link_target(path);
+    const std::string absolute = platform::absolute_path(target);
+    for (const Place& place : places_for(path, kBackup))
+        remove_temporaries(place.folder, {place.name});
+    for (const Place& place : places_for(absolute, kSaveCopy))
+        remove_temporaries(place.folder, {place.name});
+    remove_temporaries(platform::folder_of(target), {platform::name_of(target)});
+}
+
+} // namespace orbelin

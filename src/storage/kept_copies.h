@@ -1,0 +1,40 @@
+// The copies of data.js that a save keeps: a backup of a file that is about to be replaced
+// ("<name>.bak", ".bak.1", ...), and the copy of its former content kept while a save overwrites
+// it in place ("<name>.opslagkopie", ".1", ...), so that a kill or a power cut in the middle of
+// that write still leaves the old content whole, somewhere the user is told of. Each goes
+// beside the file, or, when that folder takes no new file, to the user's state folder
+// (places_for), where it is private. Every copy is written by the one durable-file primitive:
+// it appears under its name only once it is whole and on disk, and never over another file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orbelin {
+
+struct CopyMade {
+    std::string path;
+    std::string folder; // its folder, made before, so that removing the copy allocates nothing
+};
+struct CopyFailed { std::string cause; }; // in Dutch
+
+// A backup of the file at `path` (the file a symbolic link points to), beside the link, with
+// the file's permission bits.
+std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path);
+
+// A copy of `old`, the content of the file at `path`, beside the file a symbolic link points to,
+// with the permission bits `mode`.
+std::variant<CopyMade, CopyFailed> keep_save_copy(const std::string& path, std::string_view old,
+                                                  unsigned mode);
+// Removes a copy once the new content is on disk; allocates nothing.
+void remove_save_copy(const CopyMade& copy);
+// The copies that saves of `path` left in both places because they were interrupted.
+std::vector<std::string> left_save_copies(const std::string& path);
+
+// Removes the temporary files that killed saves of `path` left, beside the file, beside the file
+// its link points to, and in the state folder; never one that a running save holds.
+void remove_left_temporaries(const std::string& path);
+
+} // namespace orbelin
