@@ -1,7 +1,7 @@
 #include "view_memory.h"
 
 #include "byte_count_text.h"
-#include "memory_headroom.h"
+#include "memory.h"
 #include "message_boxes.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ std::function<std::uint64_t()>& memory_left_for_tests()
 
 std::uint64_t memory_left()
 {
-    return memory_left_for_tests() ? memory_left_for_tests()() : memory_headroom();
+    return memory_left_for_tests() ? memory_left_for_tests()() : platform::memory_headroom();
 }
 
 } // namespace
