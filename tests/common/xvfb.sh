@@ -26,4 +26,12 @@ start_xvfb() {
     xvfb_pid=$!
     wait_for 100 test -s "$work/display" || return 1
     export DISPLAY=":$(head -n1 "$work/display")"
+    # The number comes when the server listens; a client that comes at once was now and then
+    # still turned away, so the server is asked to answer first.
+    wait_for 100 xdpyinfo >/dev/null 2>&1 || return 1
+    # Without a session bus, Qt's screen reader bridge has libdbus start one, forking from a
+    # thread; under AddressSanitizer the child can then wait forever for an allocator lock that
+    # another thread held at the fork. A bus that is plainly absent is given up at once. (A
+    # test that wants a bus starts its own with dbus-run-session.)
+    export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$work/no-bus}"
 }
