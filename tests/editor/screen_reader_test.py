@@ -132,6 +132,11 @@ def main():
     editor = subprocess.Popen([orbelin], cwd=folder, env=env)
     try:
         app = find_app("orbelin", 30, editor)
+        if app is None and editor.poll() is not None:
+            # Now and then, under a busy CTest, the first start is turned away by the X server
+            # that has just come up ("could not connect to display"); once more.
+            editor = subprocess.Popen([orbelin], cwd=folder, env=env)
+            app = find_app("orbelin", 30, editor)
         if app is None:
             fail(f"the editor did not appear on the accessibility bus (exit status "
                  f"{editor.poll()})")

@@ -220,16 +220,16 @@ size_t shortened(Family family, size_t size) { return size > 1 && fail_now(famil
 
 __attribute__((constructor)) void configure()
 {
-    if (const char* spec = std::getenv("ORBELIN_FAIL")) {
-        const char* colon = std::strchr(spec, ':');
+    if (const char* request = std::getenv("ORBELIN_FAIL")) {
+        const char* colon = std::strchr(request, ':');
         for (int f = 0; colon && f < kFamilyCount; ++f)
-            if (std::strlen(kFamilies[f]) == static_cast<size_t>(colon - spec)
-                && std::strncmp(spec, kFamilies[f], colon - spec) == 0)
+            if (std::strlen(kFamilies[f]) == static_cast<size_t>(colon - request)
+                && std::strncmp(request, kFamilies[f], colon - request) == 0)
                 g_family = f;
         if (colon)
             g_nth = std::strtol(colon + 1, nullptr, 10);
         if (g_family < 0) { // a typo would otherwise pass as a family that is never called
-            std::fprintf(stderr, "fail_nth_preload: ORBELIN_FAIL=%s names no family\n", spec);
+            std::fprintf(stderr, "fail_nth_preload: ORBELIN_FAIL=%s names no family\n", request);
             std::_Exit(99);
         }
     }
