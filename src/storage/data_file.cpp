@@ -279,9 +279,10 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     const bool exists = platform::info_of(path_, info) == 0 && info.kind != platform::Kind::Missing;
     const std::optional<FileStamp> now = exists ? std::optional(stamp_of(info)) : std::nullopt;
     const bool changed = seen_ && now != last_seen_;
+    const SaveTarget target = save_target(path_); // the link resolved once, for the backup and the write
     // Only a regular file can be kept; anything else is refused by the write below.
     if (exists && info.kind == platform::Kind::Regular && (keep_before_save_ != Keep::No || changed)) {
-        auto kept = keep_backup(path_);
+        auto kept = keep_backup(target);
         if (auto* failed = std::get_if<CopyFailed>(&kept)) {
             result.error = save_error(path_, "er kon geen reservekopie worden gemaakt van het bestand dat "
                                              "er nu staat (" + failed->cause + ")",
@@ -308,7 +309,7 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
-    std::optional<WriteFailure> failed = write_file_safely(path_, text, write_);
+    std::optional<WriteFailure> failed = write_file_safely(target, text, write_);
     if (!failed || failed->written) {
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;

@@ -234,19 +234,17 @@ void remove_temporaries(const std::string& folder, const std::vector<std::string
     }
 }
 
-std::vector<Place> places_for(const std::string& path, std::string_view suffix)
+std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix)
 {
     // The readable part of a name in the state folder, kept well below the longest name.
     constexpr std::size_t kMaxNamePart = 100;
     std::vector<Place> places;
     places.push_back({platform::folder_of(path), platform::name_of(path) + std::string(suffix), true});
-    if (std::string state = platform::state_folder(); !state.empty()) {
-        const std::string absolute = platform::absolute_path(path);
+    if (std::string state = platform::state_folder(); !state.empty())
         places.push_back({std::move(state),
                           cut(platform::name_of(absolute), kMaxNamePart) + "-" + path_hash(absolute)
                               + std::string(suffix),
                           false});
-    }
     return places;
 }
 

@@ -51,13 +51,13 @@ Written add_file(const NewFile& file, int max);
 void remove_temporaries(const std::string& folder, const std::vector<std::string>& names);
 
 // Where a copy of the file at `path` is kept: beside it as "<name><suffix>", and else in the
-// state folder as "<name>-<16 hex digits of its absolute path><suffix>", so that the name says
-// which file it is from and files of one name in different folders get different names.
+// state folder as "<name>-<16 hex digits of `absolute`, its absolute path><suffix>", so that the
+// name says which file it is from and files of one name in different folders get different names.
 struct Place {
     std::string folder;
     std::string name;
     bool beside;
 };
-std::vector<Place> places_for(const std::string& path, std::string_view suffix);
+std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix);
 
 } // namespace orbelin

@@ -1,6 +1,5 @@
 #include "kept_copies.h"
 
-#include "durable_file.h"
 #include "system_error_text.h"
 
 #include <algorithm>
@@ -46,10 +45,17 @@ keep(const std::vector<Place>& places, NewFile file, unsigned mode, int max)
 
 } // namespace
 
-std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path)
+SaveTarget save_target(const std::string& path)
+{
+    const std::string target = platform::link_target(path), absolute = platform::absolute_path(path);
+    return {path, target, platform::folder_of(target), platform::name_of(target),
+            places_for(path, absolute, kBackup), places_for(absolute, absolute, kSaveCopy)};
+}
+
+std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save)
 {
     int error = 0;
-    platform::File source = platform::open_file(path, platform::Access::Read, error);
+    platform::File source = platform::open_file(save.path, platform::Access::Read, error);
     platform::FileInfo info;
     if (error || (error = platform::info_of(source, info)))
         return CopyFailed{system_error_text(error)};
@@ -71,8 +77,7 @@ std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path)
             at += got;
         }
     };
-    const std::vector<Place> places = places_for(path, kBackup);
-    auto kept = keep(places, std::move(file), info.mode, kMaxBackups);
+    auto kept = keep(save.backups, std::move(file), info.mode, kMaxBackups);
     if (auto* made = std::get_if<CopyMade>(&kept))
         return std::move(*made);
     std::string failed;
@@ -83,13 +88,12 @@ std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path)
     return CopyFailed{failed.empty() ? system_error_text(ENOENT) : failed};
 }
 
-std::variant<CopyMade, CopyFailed> keep_save_copy(const std::string& path, std::string_view old,
+std::variant<CopyMade, CopyFailed> keep_save_copy(const SaveTarget& save, std::string_view old,
                                                   unsigned mode)
 {
     NewFile file;
     file.fill = [old](const platform::File& copy) { return platform::write_all(copy, old); };
-    const std::vector<Place> places = places_for(platform::absolute_path(path), kSaveCopy);
-    auto kept = keep(places, std::move(file), mode, kMaxCopies);
+    auto kept = keep(save.copies, std::move(file), mode, kMaxCopies);
     if (auto* made = std::get_if<CopyMade>(&kept))
         return std::move(*made);
     const auto& failures = std::get<1>(kept);
@@ -105,7 +109,8 @@ void remove_save_copy(const CopyMade& copy)
 std::vector<std::string> left_save_copies(const std::string& path)
 {
     std::vector<std::string> copies;
-    for (const Place& place : places_for(platform::absolute_path(path), kSaveCopy)) {
+    const std::string absolute = platform::absolute_path(path);
+    for (const Place& place : places_for(absolute, absolute, kSaveCopy)) {
         std::vector<std::string> entries;
         (void)platform::list_folder(place.folder, entries);
         std::vector<std::string> here;
@@ -128,15 +133,12 @@ std::vector<std::string> left_save_copies(const std::string& path)
     return copies;
 }
 
-void remove_left_temporaries(const std::string& path)
+void remove_left_temporaries(const SaveTarget& save)
 {
-    const std::string target = platform::link_target(path);
-    const std::string absolute = platform::absolute_path(target);
-    for (const Place& place : places_for(path, kBackup))
-        remove_temporaries(place.folder, {place.name});
-    for (const Place& place : places_for(absolute, kSaveCopy))
-        remove_temporaries(place.folder, {place.name});
-    remove_temporaries(platform::folder_of(target), {platform::name_of(target)});
+    for (const std::vector<Place>* places : {&save.backups, &save.copies})
+        for (const Place& place : *places)
+            remove_temporaries(place.folder, {place.name});
+    remove_temporaries(save.folder, {save.name});
 }
 
 } // namespace orbelin

@@ -7,12 +7,20 @@
 // it appears under its name only once it is whole and on disk, and never over another file.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "durable_file.h" // Place, and the strings and vectors
+
 #include <variant>
-#include <vector>
 
 namespace orbelin {
+
+// Where a save of the file at `path` writes, worked out once as it starts.
+struct SaveTarget {
+    std::string path, target;   // as given (a symbolic link, maybe), and the file it leads to
+    std::string folder, name;   // of `target`
+    std::vector<Place> backups; // beside `path`, else in the state folder
+    std::vector<Place> copies;  // beside `target`, else in the state folder
+};
+SaveTarget save_target(const std::string& path);
 
 struct CopyMade {
     std::string path;
@@ -20,21 +28,18 @@ struct CopyMade {
 };
 struct CopyFailed { std::string cause; }; // in Dutch
 
-// A backup of the file at `path` (the file a symbolic link points to), beside the link, with
-// the file's permission bits.
-std::variant<CopyMade, CopyFailed> keep_backup(const std::string& path);
-
-// A copy of `old`, the content of the file at `path`, beside the file a symbolic link points to,
-// with the permission bits `mode`.
-std::variant<CopyMade, CopyFailed> keep_save_copy(const std::string& path, std::string_view old,
+// A backup of the file a save replaces, with its permission bits.
+std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save);
+// A copy of `old`, the content of the file a save overwrites, with the permission bits `mode`.
+std::variant<CopyMade, CopyFailed> keep_save_copy(const SaveTarget& save, std::string_view old,
                                                   unsigned mode);
 // Removes a copy once the new content is on disk; allocates nothing.
 void remove_save_copy(const CopyMade& copy);
 // The copies that saves of `path` left in both places because they were interrupted.
 std::vector<std::string> left_save_copies(const std::string& path);
 
-// Removes the temporary files that killed saves of `path` left, beside the file, beside the file
-// its link points to, and in the state folder; never one that a running save holds.
-void remove_left_temporaries(const std::string& path);
+// Removes the temporary files that killed saves left, beside the file, beside the file its link
+// points to, and in the state folder; never one that a running save holds.
+void remove_left_temporaries(const SaveTarget& save);
 
 } // namespace orbelin

@@ -1,8 +1,5 @@
 #include "safe_write.h"
 
-#include "durable_file.h"
-#include "kept_copies.h"
-
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -55,38 +52,35 @@ bool take_back(int fd, std::string_view old)
 
 } // namespace
 
-std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes,
                                               const WriteBytes& write)
 {
-    return write_file_safely(path, content_of(bytes), write);
+    return write_file_safely(save, content_of(bytes), write);
 }
 
-std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes,
                                            const WriteBytes& write)
 {
-    return write_in_place(path, content_of(bytes), write);
+    return write_in_place(save, content_of(bytes), write);
 }
 
-std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
                                               const WriteBytes& write)
 {
-    remove_left_temporaries(path);
+    remove_left_temporaries(save);
     FileInfo info;
-    if (int error = platform::info_of(path, info))
+    if (int error = platform::info_of(save.path, info))
         return failure(error);
     const bool exists = info.kind != Kind::Missing;
     if (exists) {
         if (auto refused = refuse_non_regular(info))
             return refused;
     }
-    const std::string target = platform::link_target(path);
-    if (exists && !platform::may_write(target))
-        return write_in_place(path, content, write);
+    if (exists && !platform::may_write(save.target))
+        return write_in_place(save, content, write);
 
-    NewFile file;
-    file.folder = platform::folder_of(target);
-    file.name = platform::name_of(target);
-    file.fill = [&](const platform::File& made) { return content.write_to(made.fd(), write); };
+    NewFile file{save.folder, save.name,
+                 [&](const platform::File& made) { return content.write_to(made.fd(), write); }, {}, {}};
     if (exists) {
         file.mode = info.mode;
         if (!platform::is_own(info))
@@ -98,7 +92,7 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
     const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
-        return write_in_place(path, content, write);
+        return write_in_place(save, content, write);
     if (error)
         return failure(error);
     if (written.folder_error)
@@ -106,14 +100,14 @@ std::optional<WriteFailure> write_file_safely(const std::string& path, const New
     return std::nullopt;
 }
 
-std::optional<WriteFailure> write_in_place(const std::string& path, const NewContent& content,
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
                                            const WriteBytes& write)
 {
     int error = 0;
-    platform::File file = platform::open_file(path, platform::Access::ReadWrite, error);
+    platform::File file = platform::open_file(save.path, platform::Access::ReadWrite, error);
     const bool created = error == ENOENT;
     if (created)
-        file = platform::open_file(path, platform::Access::Create, error);
+        file = platform::open_file(save.path, platform::Access::Create, error);
     FileInfo info;
     if (error || (error = platform::info_of(file, info)))
         return failure(error);
@@ -130,7 +124,7 @@ std::optional<WriteFailure> write_in_place(const std::string& path, const NewCon
     old.resize(got);
     std::optional<CopyMade> copy;
     if (!created) {
-        auto kept = keep_save_copy(path, old, info.mode);
+        auto kept = keep_save_copy(save, old, info.mode);
         if (auto* failed = std::get_if<CopyFailed>(&kept))
             return WriteFailure{0,
                                 "er kon geen kopie van de huidige inhoud worden bewaard terwijl het "
@@ -156,7 +150,7 @@ std::optional<WriteFailure> write_in_place(const std::string& path, const NewCon
         return std::nullopt;
     }
     if (created) {
-        (void)platform::remove_file(path);
+        (void)platform::remove_file(save.path);
         return failure(error);
     }
     if (!take_back(file.fd(), old))

@@ -2,7 +2,7 @@
 // the old content or the new one.
 #pragma once
 
-#include "files.h"
+#include "kept_copies.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,24 +32,24 @@ struct NewContent {
     std::function<int(int fd, const WriteBytes& write)> write_to;
 };
 
-// Writes the new content to a new file beside `path` (beside the file a symbolic link points
-// to, keeping the link), and renames it over the file (replace_file), keeping its permission bits
+// Writes the new content to a new file beside the file saved (beside the file a symbolic link
+// points to, keeping the link), and renames it over that file (replace_file), keeping its mode
 // and, where the saver may give it away (root), its owner. Refuses anything but a regular file,
 // never replacing a FIFO or a device. A file the saver may not write is not replaced behind its
 // back: like a folder that takes no new file, or a file that cannot be renamed over (a file
 // mounted on its own), it sends the save to write_in_place, which reports why not.
-std::optional<WriteFailure> write_file_safely(const std::string& path, const NewContent& content,
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
                                               const WriteBytes& write = {});
-std::optional<WriteFailure> write_file_safely(const std::string& path, std::string_view bytes,
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes,
                                               const WriteBytes& write = {});
 
 // The fallback: overwrites the file itself, without truncating it first. First a complete copy
 // of the old content is kept elsewhere (keep_save_copy), and removed once the new content is on
 // disk; without one nothing is written. Space is reserved before the old content is touched,
 // and when the write still fails, for whatever reason, the old content is written back.
-std::optional<WriteFailure> write_in_place(const std::string& path, const NewContent& content,
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
                                            const WriteBytes& write = {});
-std::optional<WriteFailure> write_in_place(const std::string& path, std::string_view bytes,
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes,
                                            const WriteBytes& write = {});
 
 } // namespace orbelin

@@ -451,16 +451,16 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     const std::string old = "oude inhoud die er stond\n";
     for (const std::string& fresh : {longer, std::string("kort")}) {
         put(at("data.js"), old);
-        auto failed = write_in_place(at("data.js"), fresh, fail_after(3, ENOSPC));
+        auto failed = write_in_place(save_target(at("data.js")), fresh, fail_after(3, ENOSPC));
         ASSERT_TRUE(failed);
         EXPECT_TRUE(failed->file_intact);
         EXPECT_EQ(slurp(at("data.js")), old);
 
-        EXPECT_FALSE(write_in_place(at("data.js"), fresh));
+        EXPECT_FALSE(write_in_place(save_target(at("data.js")), fresh));
         EXPECT_EQ(slurp(at("data.js")), fresh);
     }
     // A file that the failed write created does not stay behind.
-    EXPECT_TRUE(write_in_place(at("nieuw.js"), longer, fail_after(3, ENOSPC)));
+    EXPECT_TRUE(write_in_place(save_target(at("nieuw.js")), longer, fail_after(3, ENOSPC)));
     EXPECT_EQ(entries(), QStringList{"data.js"});
 }
 

@@ -103,7 +103,7 @@ TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNa
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fresh.size() << " bytes, killed after " << c.budget);
         put(at("data.js"), kOld);
-        killed_after(c.budget, [&](const WriteBytes& write) { write_in_place(at("data.js"), c.fresh, write); });
+        killed_after(c.budget, [&](const WriteBytes& write) { write_in_place(save_target(at("data.js")), c.fresh, write); });
 
         const std::string copy = at("data.js.opslagkopie");
         EXPECT_EQ(slurp(copy), kOld);
@@ -117,7 +117,7 @@ TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNa
         EXPECT_TRUE(read_data_file(at("data.js")).interrupted_save);
 
         // A later save keeps that copy, which may be the only whole one, and removes its own.
-        EXPECT_FALSE(write_in_place(at("data.js"), c.fresh));
+        EXPECT_FALSE(write_in_place(save_target(at("data.js")), c.fresh));
         EXPECT_EQ(slurp(at("data.js")), c.fresh);
         EXPECT_EQ(slurp(copy), kOld);
         EXPECT_EQ(entries(dir.path()), (QStringList{"data.js", "data.js.opslagkopie"}));
@@ -267,7 +267,8 @@ TEST_F(InPlaceSave, NextSaveRemovesTheTemporariesThatAKilledSaveLeft)
     const std::string beside = at("data.js.opslagkopie");
     const std::string state = platform::state_folder() + "/";
     auto state_name = [](const std::string& path, std::string_view suffix) {
-        return places_for(platform::absolute_path(path), suffix).back().name;
+        const std::string absolute = platform::absolute_path(path);
+        return places_for(absolute, absolute, suffix).back().name;
     };
     const std::string in_state = state + state_name(at("data.js"), ".opslagkopie");
     ASSERT_EQ(platform::make_folders(platform::state_folder(), 0700), 0);
@@ -296,7 +297,7 @@ TEST_F(InPlaceSave, NextSaveRemovesTheTemporariesThatAKilledSaveLeft)
     for (const std::string& part : left)
         EXPECT_EQ(slurp(part), "een deel") << part;
 
-    EXPECT_FALSE(write_file_safely(at("data.js"), kSaved));
+    EXPECT_FALSE(write_file_safely(save_target(at("data.js")), kSaved));
     EXPECT_EQ(slurp(at("data.js")), kSaved);
     ::close(held);
     for (const std::string& part : left)
