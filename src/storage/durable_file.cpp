@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -115,10 +116,25 @@ int name_temporary(Temporary& made, const std::string& name, bool replace)
     return error;
 }
 
-// Makes, fills and names the new file: the first of `names` that it can take, or the one it
-// replaces. Every name is made before, so that nothing fails for memory once it is named.
-Written write(const NewFile& file, const std::vector<std::string>& names, bool replace, std::size_t& taken)
+// Sets `name` to its first `base` characters followed by ".n" (nothing for 0). The caller has
+// reserved room for the number, so that trying the next name allocates nothing.
+void number_name(std::string& name, std::size_t base, int n)
 {
+    name.resize(base);
+    if (n == 0)
+        return;
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    name += '.';
+    name.append(digits, end);
+}
+
+// Makes, fills and names the new file: `name`, or the first of `name`.1 to `name`.`max` that is
+// free, or the one it replaces. `name` has room for any number, so that nothing fails for
+// memory once the file is named; it is left at the name taken.
+Written write(const NewFile& file, std::string& name, int max, bool replace)
+{
+    const std::size_t base = name.size();
     Written written;
     const unsigned private_mode = file.mode ? 0600 : 0666;
     for (bool unnamed : {true, false}) {
@@ -138,9 +154,10 @@ Written write(const NewFile& file, const std::vector<std::string>& names, bool r
         if ((written.error = fill(file, made.file)))
             return written;
         bool unnameable = false;
-        for (taken = 0; taken < names.size(); ++taken) {
-            error = unnamed ? name_unnamed(file, made, names[taken], replace, unnameable)
-                            : name_temporary(made, names[taken], replace);
+        for (int n = 0; n <= max; ++n) {
+            number_name(name, base, n);
+            error = unnamed ? name_unnamed(file, made, name, replace, unnameable)
+                            : name_temporary(made, name, replace);
             if (error != EEXIST || replace)
                 break;
         }
@@ -182,24 +199,20 @@ std::string cut(std::string_view text, std::size_t max)
 
 Written replace_file(const NewFile& file)
 {
-    std::vector<std::string> names{file.folder + "/" + file.name};
-    std::size_t taken = 0;
-    Written written = write(file, names, true, taken);
+    std::string name = file.folder + "/" + file.name;
+    Written written = write(file, name, 0, true);
     if (!written.error)
-        written.path = std::move(names[taken]);
+        written.path = std::move(name);
     return written;
 }
 
 Written add_file(const NewFile& file, int max)
 {
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(max) + 1);
-    for (int n = 0; n <= max; ++n)
-        names.push_back(file.folder + "/" + file.name + (n ? "." + std::to_string(n) : ""));
-    std::size_t taken = 0;
-    Written written = write(file, names, false, taken);
+    std::string name = file.folder + "/" + file.name;
+    name.reserve(name.size() + 12); // "." and the digits of any int
+    Written written = write(file, name, max, false);
     if (!written.error)
-        written.path = std::move(names[taken]);
+        written.path = std::move(name);
     return written;
 }
 
