@@ -308,13 +308,16 @@ void measure_shape(const std::string& file, const std::string& work_dir)
     orbelin::ui::set_box_handler({});
 }
 
-// The structure page's paint alone, on a fresh editor.
-int paint(const std::string& file, int reps)
+// A fresh editor on a copy of `file` in a folder of its own, shown, on its structure page; the
+// folder goes afterwards. `before` runs once the copy is made, before the editor starts.
+void on_fresh_editor(const std::string& file, const char* name,
+                     const std::function<void()>& before, const std::function<void(DashboardGUI&)>& work)
 {
-    fs::path dir = fs::temp_directory_path() / ("orbelin-paint-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
     fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
+    before();
     {
         QWidget root;
         DashboardGUI gui(&root);
@@ -323,11 +326,17 @@ int paint(const std::string& file, int reps)
             std::abort();
         gui.notebook->setCurrentIndex(1);
         QApplication::processEvents();
-        measure_tree_paint(gui.tree, reps);
+        work(gui);
     }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     print_samples();
+}
+
+// The structure page's paint alone, on a fresh editor.
+int paint(const std::string& file, int reps)
+{
+    on_fresh_editor(file, "orbelin-paint-", [] {}, [&](DashboardGUI& gui) { measure_tree_paint(gui.tree, reps); });
     return 0;
 }
 
@@ -336,28 +345,16 @@ int paint(const std::string& file, int reps)
 // copied by the kernel, so that no memory of this process is warmed before the editor starts.
 int first_change(const std::string& file, int later)
 {
-    fs::path dir = fs::temp_directory_path() / ("orbelin-first-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
-    ::sync(); // the copy is on disk before the first save, as a file the user opens would be
-    answer_boxes_yes();
-    {
-        QWidget root;
-        DashboardGUI gui(&root);
-        root.show();
-        if (!QTest::qWaitForWindowExposed(&root))
-            std::abort();
-        gui.notebook->setCurrentIndex(1);
-        QApplication::processEvents();
+    const auto before = [] {
+        ::sync(); // the copy is on disk before the first save, as a file the user opens would be
+        answer_boxes_yes();
+    };
+    on_fresh_editor(file, "orbelin-first-", before, [&](DashboardGUI& gui) {
         for (int i = 0; i <= later; ++i) {
             select(gui.tree, row_at(gui.tree, {0, 0, 0, 0}));
             record(i == 0 ? "first_change" : "later_change", gui_seconds_of([&] { gui.move_item(1); }));
         }
-    }
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
-    print_samples();
+    });
     return 0;
 }
 

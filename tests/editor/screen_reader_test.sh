@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs screen_reader_test.py against the real editor, in an X server and a D-Bus session of its
-# own; skipped (exit 77) when the accessibility tools are not installed.
-# Usage: screen_reader_test.sh path/to/orbelin
+# Runs screen_reader_test.py against the real editor in a D-Bus session of its own; the X server
+# is with_xvfb.sh's (see CMakeLists.txt). Skipped (exit 77) when the accessibility tools are not
+# installed.
+# Usage: with_xvfb.sh screen_reader_test.sh path/to/orbelin
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 orbelin=$(realpath "$1")
 
@@ -12,15 +12,7 @@ command -v dbus-run-session >/dev/null || { echo "SKIP: no dbus-run-session"; ex
     || { echo "SKIP: no AT-SPI for Python (gir1.2-atspi-2.0, python3-gi)"; exit 77; }
 
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" -dpi 96 || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+trap 'rm -rf "$work"' EXIT
 mkdir "$work/folder"
 cat >"$work/folder/data.js" <<'DATA'
 const dashboardData = [
