@@ -2,6 +2,7 @@
 
 #include "data_message_box.h"
 #include "file_name.h"
+#include "read_ahead.h"
 #include "fonts.h"
 #include "spoken_name.h"
 #include "window_fit.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orbelin::ui {
 
@@ -77,8 +79,8 @@ protected:
 } // namespace
 
 DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> named_file,
-                           StructurePage structure_page)
-    : root(root_window), data_file_(named_file.value_or(std::string(FILENAME)))
+                           StructurePage structure_page, ReadAhead* read_ahead)
+    : root(root_window), data_file_(data_file_path(named_file)), read_ahead_(read_ahead)
 {
     root->setWindowTitle(window_title(named_file));
     root->setFixedSize(680, 700); // a fixed size also switches resizing off
@@ -144,7 +146,14 @@ DashboardGUI::~DashboardGUI() = default;
 
 Dashboard DashboardGUI::load_data()
 {
-    LoadResult result = data_file_.load();
+    LoadResult result;
+    if (read_ahead_) {
+        auto [file, loaded] = std::exchange(read_ahead_, nullptr)->take();
+        data_file_ = std::move(file);
+        result = std::move(loaded);
+    } else {
+        result = data_file_.load();
+    }
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {

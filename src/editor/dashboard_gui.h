@@ -25,6 +25,7 @@ class QWidget;
 namespace orbelin::ui {
 
 class PickerComboBox;
+class ReadAhead;
 class StructureModel;
 
 // The data role of a tree row that holds its path code, as a QString.
@@ -40,9 +41,12 @@ public:
     // data file is data.js in the current working directory.
     // The structure page's widgets are built at once, or, for a quicker first picture, when
     // `create_manage_widgets` is first called (also by showing the page).
+    // With `read_ahead` (made for the same `named_file`), the first load_data takes the file
+    // and its load from there instead of reading it.
     enum class StructurePage { Now, Later };
     explicit DashboardGUI(QWidget* root, std::optional<std::string> named_file = std::nullopt,
-                          StructurePage structure_page = StructurePage::Now);
+                          StructurePage structure_page = StructurePage::Now,
+                          ReadAhead* read_ahead = nullptr);
     DashboardGUI(const DashboardGUI&) = delete;
     DashboardGUI& operator=(const DashboardGUI&) = delete;
     ~DashboardGUI();
@@ -90,6 +94,7 @@ private:
     void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
 
     DataFile data_file_;
+    ReadAhead* read_ahead_ = nullptr;
 
     // --- Structure page (manage_page.cpp) ---
     // The tree's model reads `data`, so it is owned here and goes before `data` does; the

@@ -3,6 +3,7 @@
 #include "dashboard_gui.h"
 #include "emoji_glyphs.h"
 #include "fonts.h"
+#include "read_ahead.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ int main(int argc, char* argv[])
         return wrong ? 2 : 0;
     }
 
+    // The data file is read while Qt starts.
+    orbelin::ui::ReadAhead read_ahead(line.file);
     QApplication application(argc, argv);
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
@@ -64,7 +67,7 @@ int main(int argc, char* argv[])
     orbelin::ui::prepare_application(application);
     QWidget root;
     using Gui = orbelin::ui::DashboardGUI;
-    Gui app(&root, line.file, Gui::StructurePage::Later);
+    Gui app(&root, line.file, Gui::StructurePage::Later, &read_ahead);
     // What the first picture does not show comes after it.
     orbelin::ui::after_first_frame(&root, [&app] {
         set_window_icon();

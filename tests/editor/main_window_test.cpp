@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 #include "message_boxes.h"
 #include "picker_combo.h"
+#include "read_ahead.h"
 #include "spoken_name.h"
 
 #include <QAbstractButton>
@@ -272,7 +273,8 @@ TEST_F(MainWindow, AddFormLayout)
 }
 
 // The load error boxes come while the window has its title and size but no content yet;
-// afterwards the window is built on empty data and the file is left as it was.
+// afterwards the window is built on empty data and the file is left as it was. The same holds
+// when the file was read ahead on a thread, as the program does while Qt starts.
 TEST_F(MainWindow, LoadErrorBoxComesBeforeTheContent)
 {
     const struct {
@@ -285,10 +287,14 @@ TEST_F(MainWindow, LoadErrorBoxComesBeforeTheContent)
         {"const dashboardData = [\n  {\"group\": \"A\",}\n];\n", "Fout in data.js",
          "Kan data.js niet inlezen vanwege een opmaakfout.\n\nDetails: "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
+    for (const auto& c : cases)
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(std::string(c.title) + (ahead ? ", read ahead" : ""));
         dir.write("data.js", c.file);
         boxes.boxes.clear();
+        std::optional<ReadAhead> read_ahead;
+        if (ahead)
+            read_ahead.emplace(std::nullopt);
         bool seen = false;
         QWidget window;
         boxes.on_box = [&](const ShownBox& box) {
@@ -300,7 +306,9 @@ TEST_F(MainWindow, LoadErrorBoxComesBeforeTheContent)
             EXPECT_TRUE(window.isVisible());
             EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
         };
-        auto editor = std::make_unique<DashboardGUI>(&window);
+        auto editor = std::make_unique<DashboardGUI>(
+            &window, std::nullopt, DashboardGUI::StructurePage::Now,
+            read_ahead ? &*read_ahead : nullptr);
         ASSERT_TRUE(seen);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].title, c.title);
@@ -414,7 +422,8 @@ void add_channel_through_form(DashboardGUI& gui, const QString& group)
 }
 
 // `orbelin FILE`: the file elsewhere is read and every save goes there, never to data.js in the
-// working directory; a file that is missing starts empty and the first change creates it.
+// working directory; a file that is missing starts empty and the first change creates it. A
+// file read ahead on a thread is saved the same way: what its load learned goes with it.
 TEST_F(MainWindow, WorksOnTheFileItIsGiven)
 {
     const std::string here = R"(const dashboardData = [{"group": "Hier", "categories": []}];)";
@@ -422,11 +431,19 @@ TEST_F(MainWindow, WorksOnTheFileItIsGiven)
     std::filesystem::create_directory(dir.path("elders"));
     dir.write("elders/lijst.js", R"(const dashboardData = [{"group": "Elders", "categories": []}];)");
 
+    for (const bool ahead : {false, true})
     for (const std::string name : {"elders/lijst.js", "elders/nieuw.js"}) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name + (ahead ? ", read ahead" : ""));
+        if (ahead)
+            dir.write("elders/lijst.js", R"(const dashboardData = [{"group": "Elders", "categories": []}];)");
+        std::filesystem::remove(dir.path("elders/nieuw.js"));
         boxes.boxes.clear();
+        std::optional<ReadAhead> read_ahead;
+        if (ahead)
+            read_ahead.emplace(dir.path(name));
         QWidget window;
-        DashboardGUI editor(&window, dir.path(name));
+        DashboardGUI editor(&window, dir.path(name), DashboardGUI::StructurePage::Now,
+                            read_ahead ? &*read_ahead : nullptr);
         EXPECT_TRUE(boxes.boxes.empty());
         const QStringList groups = editor.group_cb->list();
         EXPECT_EQ(groups, name == "elders/lijst.js" ? QStringList{"Elders"} : QStringList{});
