@@ -313,11 +313,13 @@ def first_frame_seconds(args, env, work):
 
 
 def measure_startup(runs):
-    """Whole processes from exec to their first frame (bench/first_frame.cpp), Orbelin on a
-    1,000-channel data.js and the empty window taking turns."""
+    """Whole processes from exec to their first frame (bench/first_frame.cpp), taking turns:
+    the empty window, Orbelin's first page in Qt's stock widgets (bench/plain_page.cpp, what Qt
+    itself takes for that picture) and Orbelin on a 1,000-channel data.js."""
     path = data_file(STARTUP_CHANNELS)
     watcher = os.path.join(BUILD, "first_frame")
     programs = {"empty window": [os.path.join(BUILD, "empty_window")],
+                "the same page in stock Qt widgets": [os.path.join(BUILD, "plain_page")],
                 "Orbelin": [os.path.join(BUILD, "orbelin"), path]}
     samples = {name: [] for name in programs}
     with tempfile.TemporaryDirectory() as work:
@@ -335,11 +337,12 @@ def measure_startup(runs):
     med = {name: summary(values)[0] for name, values in samples.items()}
     ratio = med["Orbelin"] / med["empty window"]
     print(f"\n### Start-up: exec to the first frame under Xvfb, {runs} runs each, taking turns\n")
-    print("| program | median | spread (min .. max) |")
-    print("|---|---|---|")
+    print("| program | median | spread (min .. max) | against the empty window |")
+    print("|---|---|---|---|")
     for name, values in samples.items():
         m, lo, hi = summary(values)
-        print(f"| {name} | {fmt_seconds(m)} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} |")
+        print(f"| {name} | {fmt_seconds(m)} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "
+              f"| {m / med['empty window']:.2f}x |")
     print(f"\nOrbelin on {STARTUP_CHANNELS:,} channels is {ratio:.2f}x the empty window "
           f"(target <= {STARTUP_LIMIT}x: {'yes' if ratio <= STARTUP_LIMIT else 'NO'}); load average "
           f"{os.getloadavg()[0]:.2f}")
@@ -351,7 +354,7 @@ def main():
         print(__doc__.strip())
         return
     if sys.argv[1:2] == ["startup"]:
-        build(("orbelin", "empty_window", "first_frame"))
+        build(("orbelin", "empty_window", "plain_page", "first_frame"))
         measure_startup(int(sys.argv[2]) if len(sys.argv) > 2 else STARTUP_RUNS)
         return
     if sys.argv[1:2] == ["shapes"]:
