@@ -7,6 +7,7 @@
 #include "add_channel_records.h"
 #include "data_message_box.h"
 #include "display_text.h"
+#include "emoji_in_entry.h"
 #include "find_by_name.h"
 #include "fonts.h"
 #include "message_boxes.h"
@@ -72,6 +73,7 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
     QLabel* label = add_label(grid, page, label_text, row);
     auto* entry = new QLineEdit(page);
     lift_length_limit(entry);
+    show_emoji_in_colour(entry);
     set_width_in_chars(entry, 35);
     place(grid, entry, row, 1, 1, Qt::AlignCenter, kShared);
     label_field(label, entry);

@@ -4,6 +4,7 @@
 
 #include "data_message_box.h"
 #include "display_text.h"
+#include "emoji_in_entry.h"
 #include "edit_record.h"
 #include "form_fields.h"
 #include "fonts.h"
@@ -79,6 +80,7 @@ public:
         auto* entry = new QLineEdit(window_);
         entry->setObjectName(QString::fromLatin1(name));
         lift_length_limit(entry);
+        show_emoji_in_colour(entry);
         EntryField field(entry, value);
         set_width_in_chars(entry, 45);
         // Screen readers find an entry by the label above it.

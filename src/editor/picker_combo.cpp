@@ -1,6 +1,7 @@
 #include "picker_combo.h"
 
 #include "display_text.h"
+#include "emoji_in_entry.h"
 #include "emoji_row_delegate.h"
 #include "form_fields.h"
 #include "shown_text.h"
@@ -73,6 +74,7 @@ PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     lift_length_limit(lineEdit());
+    show_emoji_in_colour(lineEdit());
     // The list lives in a plain list of texts, set in one go: Qt's default model makes an
     // item object per entry, which for millions of records took gigabytes and half a minute.
     // Nor is the list measured for the width (it is fixed) or for its rows' heights.

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -568,6 +570,62 @@ TEST_F(AddPage, LongTextsAreStoredWhole)
     EXPECT_EQ(dir.read("data.js"), file_for(R"([{"group": ")" + x + R"(", "categories": [
         {"name": "C", "subcategories": [{"name": "S", "channels": [
           {"name": "K", "desc": ")" + x + R"(", "url": "u"}]}]}]}])"));
+}
+
+} // namespace
+} // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// Whether the field shows colour (an emoji's image rather than a black-and-white glyph); the
+// field is not focused, so that its frame stays grey.
+bool shows_colour(QLineEdit* field)
+{
+    const QImage image = field->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})
+                > 60)
+                return true;
+        }
+    return false;
+}
+
+// Emoji typed or chosen into the form's fields are drawn in colour too (the text fonts have
+// black-and-white 😀 and ✈); their text, cursor and undo history stay the user's.
+TEST_F(AddPage, EmojiInTheFieldsAreDrawnInColour)
+{
+    start(R"(const dashboardData = [{"group": "😀 lach"}, {"group": "reis"}];)");
+    root.show();
+    QLineEdit* fields[] = {gui->group_cb->lineEdit(), gui->name_entry, gui->desc_entry};
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field == gui->name_entry ? "name" : field == gui->desc_entry ? "desc" : "picker");
+        field->setText("lach");
+        EXPECT_FALSE(shows_colour(field));
+        for (const QString text : {"😀 lach", "✈️ reis", "een ✈️ reis, een 😀 lach"}) {
+            field->setText(text);
+            EXPECT_TRUE(shows_colour(field)) << text.toStdString();
+        }
+        field->setText("lach");
+        EXPECT_FALSE(shows_colour(field)) << "no colour left behind";
+
+        field->setText("ab");
+        field->setFocus();
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, "😀");
+        QApplication::sendEvent(field, &typed);
+        EXPECT_EQ(field->cursorPosition(), 4);
+        field->clearFocus();
+        EXPECT_TRUE(shows_colour(field));
+        EXPECT_EQ(field->text(), "ab😀");
+        field->undo();
+        EXPECT_EQ(field->text(), "ab");
+    }
+
+    choose(gui->group_cb, 0);
+    EXPECT_EQ(gui->group_cb->text(), "😀 lach");
+    EXPECT_TRUE(shows_colour(gui->group_cb->lineEdit()));
 }
 
 } // namespace
