@@ -4,6 +4,7 @@
 #include "fonts.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextCharFormat>
@@ -11,6 +12,20 @@
 namespace orbelin::ui {
 
 namespace {
+
+// The colour emoji family at the size at which its emoji stand as high as a line of `text`, as
+// they do in the tree: at the text's own size they come out lower.
+QFont emoji_font(const QFont& text)
+{
+    QFont font = text;
+    font.setFamilies(QStringList{emoji_family()});
+    const qreal scale = QFontMetricsF(text).height() / QFontMetricsF(font).height();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * scale));
+    return font;
+}
 
 class EmojiFormats : public QObject {
 public:
@@ -25,6 +40,8 @@ public:
     {
         if (event->type() == QEvent::InputMethod && !setting_)
             composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        else if (event->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(this, [this] { set_formats(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -34,7 +51,7 @@ private:
         if (composing_)
             return;
         QTextCharFormat emoji;
-        emoji.setFontFamilies(QStringList{emoji_family()});
+        emoji.setFont(emoji_font(entry_->font()));
         QList<QInputMethodEvent::Attribute> formats;
         // An input method's formats start at the cursor.
         qsizetype at = -entry_->cursorPosition();

@@ -578,23 +578,32 @@ TEST_F(AddPage, LongTextsAreStoredWhole)
 namespace orbelin::ui {
 namespace {
 
-// Whether the field shows colour (an emoji's image rather than a black-and-white glyph); the
-// field is not focused, so that its frame stays grey.
-bool shows_colour(QLineEdit* field)
+// How many rows of the field show colour (an emoji's image rather than a black-and-white
+// glyph); the field is not focused, so that its frame stays grey.
+int coloured_rows(QLineEdit* field)
 {
     const QImage image = field->grab().toImage();
+    int top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})
-                > 60)
-                return true;
+                > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
-    return false;
+    return bottom < 0 ? 0 : bottom - top + 1;
+}
+
+bool shows_colour(QLineEdit* field)
+{
+    return coloured_rows(field) > 0;
 }
 
 // Emoji typed or chosen into the form's fields are drawn in colour too (the text fonts have
-// black-and-white 😀 and ✈); their text, cursor and undo history stay the user's.
+// black-and-white 😀 and ✈), as high as the text; the text, cursor and undo history stay the
+// user's.
 TEST_F(AddPage, EmojiInTheFieldsAreDrawnInColour)
 {
     start(R"(const dashboardData = [{"group": "😀 lach"}, {"group": "reis"}];)");
@@ -608,6 +617,8 @@ TEST_F(AddPage, EmojiInTheFieldsAreDrawnInColour)
             field->setText(text);
             EXPECT_TRUE(shows_colour(field)) << text.toStdString();
         }
+        field->setText("😀 lach");
+        EXPECT_GE(coloured_rows(field), field->fontMetrics().height() - 2) << "as high as the text";
         field->setText("lach");
         EXPECT_FALSE(shows_colour(field)) << "no colour left behind";
 
