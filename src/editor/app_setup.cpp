@@ -16,7 +16,7 @@
 
 namespace orbelin::ui {
 
-void prepare_core_application(QCoreApplication&)
+void prepare_core_application()
 {
     QCoreApplication::setApplicationName(QStringLiteral("orbelin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBELIN_VERSION));
@@ -25,7 +25,7 @@ void prepare_core_application(QCoreApplication&)
 
 void prepare_application(QApplication& app)
 {
-    prepare_core_application(app);
+    prepare_core_application();
     QApplication::setStyle(new EmojiTextStyle);
     install_window_roles();
 

@@ -6,13 +6,12 @@
 #include <functional>
 
 class QApplication;
-class QCoreApplication;
 class QWidget;
 
 namespace orbelin::ui {
 
 // Name and version; all that reading the command line needs, without a display.
-void prepare_core_application(QCoreApplication& app);
+void prepare_core_application();
 void prepare_application(QApplication& app);
 
 // Qt's own Dutch texts: the message boxes' buttons ("Ja", "Nee", "OK"), the entries' context

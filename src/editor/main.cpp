@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     CommandLine line = orbelin::ui::read_command_line(arguments_of(argc, argv));
     if (line.action != CommandLine::Action::Start) {
         QCoreApplication reader(argc, argv);
-        orbelin::ui::prepare_core_application(reader);
+        orbelin::ui::prepare_core_application();
         orbelin::ui::load_qt_translations();
         line = orbelin::ui::read_command_line(QCoreApplication::arguments());
         font_configuration.join();

@@ -50,14 +50,4 @@ Written add_file(const NewFile& file, int max);
 // running save holds any more. Where the file system has no locks, nothing is removed.
 void remove_temporaries(const std::string& folder, const std::vector<std::string>& names);
 
-// Where a copy of the file at `path` is kept: beside it as "<name><suffix>", and else in the
-// state folder as "<name>-<16 hex digits of `absolute`, its absolute path><suffix>", so that the
-// name says which file it is from and files of one name in different folders get different names.
-struct Place {
-    std::string folder;
-    std::string name;
-    bool beside;
-};
-std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix);
-
 } // namespace orbelin

@@ -4,10 +4,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 namespace orbelin {
 
 namespace {
+
+// FNV-1a: only to tell apart files of the same name in different folders.
+std::string path_hash(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// At most `max` bytes, without splitting a UTF-8 character.
+std::string cut(std::string_view text, std::size_t max)
+{
+    std::size_t end = std::min(max, text.size());
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
 
 constexpr std::string_view kBackup = ".bak";
 constexpr std::string_view kSaveCopy = ".opslagkopie";
@@ -44,6 +68,20 @@ keep(const std::vector<Place>& places, NewFile file, unsigned mode, int max)
 }
 
 } // namespace
+
+std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix)
+{
+    // The readable part of a name in the state folder, kept well below the longest name.
+    constexpr std::size_t kMaxNamePart = 100;
+    std::vector<Place> places;
+    places.push_back({platform::folder_of(path), platform::name_of(path) + std::string(suffix), true});
+    if (std::string state = platform::state_folder(); !state.empty())
+        places.push_back({std::move(state),
+                          cut(platform::name_of(absolute), kMaxNamePart) + "-" + path_hash(absolute)
+                              + std::string(suffix),
+                          false});
+    return places;
+}
 
 SaveTarget save_target(const std::string& path)
 {

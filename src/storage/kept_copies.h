@@ -7,11 +7,21 @@
 // it appears under its name only once it is whole and on disk, and never over another file.
 #pragma once
 
-#include "durable_file.h" // Place, and the strings and vectors
+#include "durable_file.h"
 
 #include <variant>
 
 namespace orbelin {
+
+// Where a copy of the file at `path` is kept: beside it as "<name><suffix>", and else in the
+// state folder as "<name>-<16 hex digits of `absolute`, its absolute path><suffix>", so that the
+// name says which file it is from and files of one name in different folders get different names.
+struct Place {
+    std::string folder;
+    std::string name;
+    bool beside;
+};
+std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix);
 
 // Where a save of the file at `path` writes, worked out once as it starts.
 struct SaveTarget {
