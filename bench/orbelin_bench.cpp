@@ -364,7 +364,7 @@ int main(int argc, char* argv[])
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    orbelin::ui::prepare_application(app);
+    orbelin::ui::prepare_application();
 
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "hold") {

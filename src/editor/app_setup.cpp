@@ -23,7 +23,7 @@ void prepare_core_application()
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
 }
 
-void prepare_application(QApplication& app)
+void prepare_application()
 {
     prepare_core_application();
     QApplication::setStyle(new EmojiTextStyle);

@@ -5,14 +5,13 @@
 
 #include <functional>
 
-class QApplication;
 class QWidget;
 
 namespace orbelin::ui {
 
 // Name and version; all that reading the command line needs, without a display.
 void prepare_core_application();
-void prepare_application(QApplication& app);
+void prepare_application(); // once the QApplication exists
 
 // Qt's own Dutch texts: the message boxes' buttons ("Ja", "Nee", "OK"), the entries' context
 // menus, the command line parser's words. Loaded into the running application at the first

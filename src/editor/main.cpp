@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
     std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
-    orbelin::ui::prepare_application(application);
+    orbelin::ui::prepare_application();
     QWidget root;
     using Gui = orbelin::ui::DashboardGUI;
     Gui app(&root, line.file, Gui::StructurePage::Later, &read_ahead);

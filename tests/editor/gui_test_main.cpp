@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    orbelin::ui::prepare_application(app);
+    orbelin::ui::prepare_application();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
