@@ -2,8 +2,8 @@
 
 #include "data_message_box.h"
 #include "file_name.h"
-#include "read_ahead.h"
 #include "fonts.h"
+#include "read_ahead.h"
 #include "spoken_name.h"
 #include "window_fit.h"
 
