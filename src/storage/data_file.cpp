@@ -121,14 +121,13 @@ Loaded load_bytes(const std::string& path)
                         + " (geteld vanaf 0) hoort niet bij een geldig UTF-8-teken.");
         return out;
     }
-    const std::size_t first = text.find('[');
+    const std::size_t begin = text.find('[');
     const std::size_t last = text.rfind(']');
-    if (first == std::string_view::npos || last == std::string_view::npos) {
+    if (begin == std::string_view::npos || last == std::string_view::npos) {
         out.result.error =
             error_box("Fout", "Geen geldige data-array [...] gevonden in " + file_name_of(path));
         return out;
     }
-    const std::size_t begin = first;
     const std::size_t end = last + 1;
     out.result.text_outside_array = !only_the_frame(text.substr(0, begin), text.substr(end));
 

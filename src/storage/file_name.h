@@ -11,9 +11,7 @@ namespace orbelin {
 inline std::string file_name_of(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return std::string(path);
-    if (slash + 1 == path.size())
+    if (slash == std::string_view::npos || slash + 1 == path.size())
         return std::string(path);
     return std::string(path.substr(slash + 1));
 }
