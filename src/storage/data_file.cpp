@@ -242,6 +242,13 @@ std::optional<std::string> DataFile::swapped_since_load() const
     return std::nullopt;
 }
 
+bool DataFile::changed_on_disk() const
+{
+    if (!seen_)
+        return false;
+    return swapped_since_load().has_value() || current_stamp(path_) != last_seen_;
+}
+
 SaveResult DataFile::save(const Dashboard& data)
 {
     Progress progress;
@@ -277,10 +284,24 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     platform::FileInfo info;
     const bool exists = platform::info_of(path_, info) == 0 && info.kind != platform::Kind::Missing;
     const std::optional<FileStamp> now = exists ? std::optional(stamp_of(info)) : std::nullopt;
-    const bool changed = seen_ && now != last_seen_;
+    // Orbelin writes only over what it has read: a file that could not be used stays as it is
+    // until it is mended, and a file changed by another program since the last read or save is
+    // read again by the editor before any change of the user is written.
+    if (exists && keep_before_save_ == Keep::Unusable && !(seen_ && now != last_seen_)) {
+        result.refused = SaveResult::Refusal::Unusable;
+        result.error = save_error(path_, path_ + " kon niet worden ingelezen",
+                                  unchanged(path_) + " Het blijft zo tot het hersteld is.");
+        return result;
+    }
+    if (seen_ && now != last_seen_) {
+        result.refused = SaveResult::Refusal::ChangedOutside;
+        result.error = save_error(path_, "het is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg",
+                                  unchanged(path_));
+        return result;
+    }
     const SaveTarget target = save_target(path_); // the link resolved once, for the backup and the write
     // Only a regular file can be kept; anything else is refused by the write below.
-    if (exists && info.kind == platform::Kind::Regular && (keep_before_save_ != Keep::No || changed)) {
+    if (exists && info.kind == platform::Kind::Regular && keep_before_save_ == Keep::TextOutsideArray) {
         auto kept = keep_backup(target);
         if (auto* failed = std::get_if<CopyFailed>(&kept)) {
             result.error = save_error(path_, "er kon geen reservekopie worden gemaakt van het bestand dat "
@@ -288,21 +309,13 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
                                       unchanged(path_));
             return result;
         }
-        const std::string why =
-            keep_before_save_ == Keep::Unusable
-                ? path_ + " kon bij het starten niet worden gebruikt"
-            : keep_before_save_ == Keep::TextOutsideArray
-                ? path_ + " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals "
-                          "commentaar, een andere naam of een export)"
-                : path_ + " is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg";
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
-            why + ", en wordt nu vervangen door de gegevens in Orbelin.\n\nDe inhoud die er stond, is "
-                  "bewaard in " + platform::absolute_path(std::get<CopyMade>(kept).path) + "."};
+            path_ + " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals commentaar, "
+                    "een andere naam of een export), en wordt nu vervangen door de gegevens in Orbelin.\n\n"
+                    "De inhoud die er stond, is bewaard in " + platform::absolute_path(std::get<CopyMade>(kept).path) + "."};
         // Told once: the backup holds that content now.
         keep_before_save_ = Keep::No;
-        seen_ = true;
-        last_seen_ = now;
     }
 
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {

@@ -43,6 +43,14 @@ struct SaveResult {
     // that it may be damaged. With `ok`, a warning: the file holds the new content, but its
     // folder could not be flushed to disk.
     std::optional<Message> error;
+    // Why nothing was written although the text could be: the file on disk is not what Orbelin
+    // last read or saved. `error` then says so; the editor reads the file again.
+    enum class Refusal {
+        None,
+        ChangedOutside, // changed, replaced or removed by another program, or a link on its path moved
+        Unusable,       // it could not be used when it was last read, and is left as it is
+    };
+    Refusal refused = Refusal::None;
 };
 
 // One data file over the editor's life: remembers what it last read or wrote, so that a save
@@ -58,6 +66,11 @@ public:
     SaveResult save(const Dashboard& data);
 
     const std::string& path() const { return path_; }
+
+    // Whether the file on disk is no longer what was last read or saved: changed, replaced or
+    // removed by another program, or reached through a link that points elsewhere now. A few
+    // system calls; the editor asks when it is told that the file or its folder changed.
+    bool changed_on_disk() const;
 
 private:
     // How far a save came, for the message of one that ran out of memory on the way.
