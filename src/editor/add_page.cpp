@@ -109,7 +109,7 @@ void DashboardGUI::create_add_widgets()
     url_entry = add_entry(grid, tab_add, QStringLiteral("YouTube URL:"), 6);
 
     QPushButton* add_button = make_plain_button(
-        tab_add, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica(10, true),
+        tab_add, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica_with_desktop(10, true),
         PlainButtonLook{QStringLiteral("#38bdf8"), QStringLiteral("#0f172a"), 0, 8, true});
     place(grid, add_button, 7, 0, 2, {}, kAddButtonPadding);
     QObject::connect(add_button, &QPushButton::clicked, tab_add, [this] { add_channel(); });
@@ -187,6 +187,8 @@ void DashboardGUI::add_channel()
     desc_entry->clear();
     url_entry->clear();
     update_group_dropdown();
+    // The next channel, often for the same place, starts at its name.
+    name_entry->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orbelin::ui

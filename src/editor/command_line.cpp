@@ -49,7 +49,18 @@ CommandLine read_command_line(const QStringList& arguments)
     const QCommandLineOption version(
         {QStringLiteral("v"), QStringLiteral("version")},
         QStringLiteral("Toont het versienummer en de licentie en stopt."));
-    parser.addOptions({help, version});
+    const QCommandLineOption last(
+        QStringLiteral("laatste"),
+        QStringLiteral("Opent zonder BESTAND het bestand dat het laatst is bewerkt; is dat er "
+                       "(nog) niet, dan vraagt Orbelin met de bestandskiezer welk bestand het "
+                       "opent of waar het een nieuw maakt. Zo start het menu van de desktop "
+                       "Orbelin."));
+    const QCommandLineOption ask(
+        QStringLiteral("kies"),
+        QStringLiteral("Vraagt altijd met de bestandskiezer welk bestand Orbelin opent of waar "
+                       "het een nieuw maakt. Onder --laatste en --kies onthoudt Orbelin het "
+                       "geopende bestand als het laatst bewerkte."));
+    parser.addOptions({help, version, last, ask});
     parser.addPositionalArgument(
         QStringLiteral("BESTAND"),
         QStringLiteral("Het gegevensbestand om te bewerken; zonder BESTAND is dat data.js in "
@@ -60,7 +71,8 @@ CommandLine read_command_line(const QStringList& arguments)
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::WrongCall;
-        const QStringList unknown = unknown_options_as_typed(arguments, {help, version});
+        const QStringList unknown =
+            unknown_options_as_typed(arguments, {help, version, last, ask});
         line.text = short_usage(parser.unknownOptionNames().isEmpty() || unknown.isEmpty()
                                     ? parser.errorText()
                                 : unknown.size() == 1
@@ -89,8 +101,22 @@ CommandLine read_command_line(const QStringList& arguments)
                                     : QStringLiteral("BESTAND is leeg."));
         return line;
     }
+    if (parser.isSet(last) && parser.isSet(ask)) {
+        line.action = CommandLine::Action::WrongCall;
+        line.text = short_usage(QStringLiteral("--laatste en --kies gaan niet samen."));
+        return line;
+    }
+    if (parser.isSet(ask) && !files.isEmpty()) {
+        line.action = CommandLine::Action::WrongCall;
+        line.text = short_usage(QStringLiteral("--kies neemt geen BESTAND; het vraagt erom."));
+        return line;
+    }
     if (!files.isEmpty())
         line.file = files.first().toStdString();
+    if (parser.isSet(last))
+        line.choice = CommandLine::Choice::Last;
+    if (parser.isSet(ask))
+        line.choice = CommandLine::Choice::Ask;
     return line;
 }
 

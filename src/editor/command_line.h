@@ -1,5 +1,6 @@
-// The editor's command line, `orbelin [BESTAND]`, read with QCommandLineParser before the
-// QApplication exists, so that --help, --version and a wrong call need no display.
+// The editor's command line, `orbelin [--laatste | --kies] [BESTAND]`, read with
+// QCommandLineParser before the QApplication exists, so that --help, --version and a wrong call
+// need no display.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,11 @@ struct CommandLine {
     // The BESTAND given, kept as typed: the editor's messages name it so; none when the
     // editor is to open data.js in the working directory.
     std::optional<std::string> file;
+    // Where the file comes from without BESTAND: data.js in the working directory, or, as the
+    // desktop's menu starts the editor, the file edited last (--laatste) or one the user picks
+    // (--kies). Under either option the file opened is remembered as the one edited last.
+    enum class Choice { WorkingFolder, Last, Ask };
+    Choice choice = Choice::WorkingFolder;
     QString text;
 };
 

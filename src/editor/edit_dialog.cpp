@@ -95,7 +95,7 @@ public:
     QPushButton* add_save_button()
     {
         QPushButton* button = make_plain_button(
-            window_, QStringLiteral("💾 Opslaan"), helvetica(10, true),
+            window_, QStringLiteral("💾 Opslaan"), helvetica_with_desktop(10, true),
             PlainButtonLook{QStringLiteral("#38bdf8"), QStringLiteral("#0f172a"), 0, 0, false});
         add(button, 0, 20, 20, Qt::AlignHCenter);
         layout_->addStretch(1);

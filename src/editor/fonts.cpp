@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
@@ -114,6 +115,19 @@ QFont helvetica(int points, bool bold)
 {
     QFont font(QStringLiteral("Helvetica"), points, bold ? QFont::Bold : QFont::Normal);
     return with_emoji(font);
+}
+
+QFont helvetica_with_desktop(int points, bool bold)
+{
+    // The size that Qt gives its default font when the desktop names none.
+    constexpr qreal kQtDefaultPoints = 9;
+    QFont font = helvetica(points, bold);
+    const QFont desktop_font = QApplication::font();
+    const qreal desktop = desktop_font.pointSizeF() > 0 ? desktop_font.pointSizeF()
+                                                        : QFontInfo(desktop_font).pointSizeF();
+    if (desktop > kQtDefaultPoints)
+        font.setPointSizeF(points * desktop / kQtDefaultPoints);
+    return font;
 }
 
 } // namespace orbelin::ui

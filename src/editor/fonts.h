@@ -17,6 +17,10 @@ void load_font_configuration();
 QString emoji_family();
 QFont with_emoji(QFont font);
 QFont helvetica(int points, bool bold);
+// Helvetica at `points` grown in the proportion by which the desktop's font (the application's
+// default font) is larger than Qt's own default of 9 points, for text that should keep its
+// place among the themed widgets' text: at the default font exactly `points`, never smaller.
+QFont helvetica_with_desktop(int points, bool bold);
 
 // How much of the room that Qt gives a line of `font` (QFontMetrics' ascent and descent) lies
 // beyond the font's own line, above and below. Qt takes a line's height from the font's

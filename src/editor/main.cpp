@@ -1,17 +1,21 @@
 #include "app_setup.h"
 #include "command_line.h"
 #include "dashboard_gui.h"
+#include "display_check.h"
 #include "emoji_glyphs.h"
+#include "file_choice.h"
 #include "fonts.h"
 #include "read_ahead.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QIcon>
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -58,16 +62,44 @@ int main(int argc, char* argv[])
         return wrong ? 2 : 0;
     }
 
-    // The data file is read while Qt starts.
-    orbelin::ui::ReadAhead read_ahead(line.file);
+    if (!orbelin::ui::display_named()) {
+        font_configuration.join();
+        std::fputs("orbelin: geen beeldscherm gevonden; is DISPLAY of WAYLAND_DISPLAY gezet?\n",
+                   stderr);
+        return 1;
+    }
+
+    // From the desktop's menu: the file edited last, when there is one.
+    using Choice = CommandLine::Choice;
+    if (line.choice == Choice::Last && !line.file) {
+        if (std::optional<QString> last = orbelin::ui::last_file())
+            line.file = QFile::encodeName(*last).toStdString();
+    }
+    // The data file is read while Qt starts, unless the user is yet to pick it.
+    std::optional<orbelin::ui::ReadAhead> read_ahead;
+    if (line.file || line.choice == Choice::WorkingFolder)
+        read_ahead.emplace(line.file);
     QApplication application(argc, argv);
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
     std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
     orbelin::ui::prepare_application();
+    if (line.choice != Choice::WorkingFolder) {
+        if (!line.file) {
+            orbelin::ui::load_qt_translations(); // the chooser's own words
+            set_window_icon();
+            std::optional<QString> chosen = orbelin::ui::ask_for_data_file();
+            if (!chosen) {
+                emoji.join();
+                return 0; // cancelled: nothing is opened, written or remembered
+            }
+            line.file = QFile::encodeName(*chosen).toStdString();
+        }
+        orbelin::ui::remember_last_file(QFile::decodeName(line.file->c_str()));
+    }
     QWidget root;
     using Gui = orbelin::ui::DashboardGUI;
-    Gui app(&root, line.file, Gui::StructurePage::Later, &read_ahead);
+    Gui app(&root, line.file, Gui::StructurePage::Later, read_ahead ? &*read_ahead : nullptr);
     // What the first picture does not show comes after it.
     orbelin::ui::after_first_frame(&root, [&app] {
         set_window_icon();

@@ -12,6 +12,7 @@
 #include "record_counts.h"
 #include "sort_records.h"
 #include "structure_model.h"
+#include "tree_focus.h"
 #include "view_memory.h"
 
 #include <QFrame>
@@ -40,7 +41,7 @@ void add_column_button(QVBoxLayout* column, QWidget* parent, const ColumnButton&
                        std::function<void()> command)
 {
     QPushButton* button = make_plain_button(
-        parent, button_look.text, helvetica(9, button_look.bold),
+        parent, button_look.text, helvetica_with_desktop(9, button_look.bold),
         PlainButtonLook{button_look.background, button_look.foreground, 14, 4, true});
     QObject::connect(button, &QPushButton::clicked, button, std::move(command));
     column->addSpacing(4);
@@ -108,6 +109,7 @@ void DashboardGUI::create_manage_widgets()
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tree->header()->setSectionsMovable(false);
+    select_focus_row_on_entry(tree);
     tree_row->addWidget(tree, 1);
 
     auto* btn_frame = new QWidget(main_frame);

@@ -91,6 +91,20 @@ QString row_text(Level level, const json::Value& record)
     return shown;
 }
 
+// What a screen reader says for a row: its kind and its name in words, without the drawn
+// symbol and brackets, which speech would read out one by one.
+QString spoken_row(Level level, const QString& name)
+{
+    QString kind;
+    switch (level) {
+    case Level::Group: kind = QStringLiteral("Groep"); break;
+    case Level::Category: kind = QStringLiteral("Categorie"); break;
+    case Level::Subcategory: kind = QStringLiteral("Subcategorie"); break;
+    case Level::Channel: kind = QStringLiteral("Kanaal"); break;
+    }
+    return name.isEmpty() ? kind : kind + QLatin1Char(' ') + name;
+}
+
 PathCode parent_code(const PathCode& code)
 {
     PathCode parent = code;
@@ -258,7 +272,9 @@ bool StructureModel::hasChildren(const QModelIndex& parent) const
 
 QVariant StructureModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != PathCodeRole && role != NameRole))
+    if (!index.isValid()
+        || (role != Qt::DisplayRole && role != PathCodeRole && role != NameRole
+            && role != Qt::AccessibleTextRole))
         return {};
     const PathCode code = code_of(index);
     std::optional<RecordSlot> slot = locate(data_, code);
@@ -266,8 +282,11 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == PathCodeRole)
         return QString::fromStdString(format_path_code(code));
-    if (role == NameRole)
-        return display_text(record_name(slot->record(), code.level).value_or(std::string_view{}));
+    if (role == NameRole || role == Qt::AccessibleTextRole) {
+        const QString name =
+            display_text(record_name(slot->record(), code.level).value_or(std::string_view{}));
+        return role == NameRole ? name : spoken_row(code.level, name);
+    }
     return row_text(code.level, slot->record());
 }
 

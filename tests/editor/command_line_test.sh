@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The editor's command line without any display: --help and --version print and end with 0,
 # a wrong call prints a short usage on standard error and ends with 2; none opens a window
-# (with no display and no platform set, a QApplication would abort).
+# (with no display and no platform set, a QApplication would abort). A start without a display
+# says so in one line and ends with 1, writing nothing; a platform that needs none still starts.
 # Usage: command_line_test.sh path/to/orbelin VERSION
 set -euo pipefail
 
-orbelin=$1
+orbelin=$(realpath "$1")
 version=$2
 out=$(mktemp)
 err=$(mktemp)
@@ -30,7 +31,9 @@ for help in --help -h; do
     [ "$status" -eq 0 ] || fail "$help: status $status"
     grep -q '^Gebruik: .*orbelin \[opties\] \[BESTAND\]$' "$out" || fail "$help: no usage line"
     grep -q 'data.js in de huidige map' "$out" || fail "$help: BESTAND not explained"
-    grep -q -- '--version' "$out" || fail "$help: --version not listed"
+    for option in --version --laatste --kies; do
+        grep -q -- "$option" "$out" || fail "$help: $option not listed"
+    done
     [ ! -s "$err" ] || fail "$help: wrote to standard error"
 done
 
@@ -59,6 +62,36 @@ done <<'EOF'
 -hx|Onbekende optie: '-hx'.
 --onbekend -y|Onbekende opties: '--onbekend', '-y'.
 een twee|te veel argumenten; Orbelin opent één BESTAND.
+--laatste --kies|--laatste en --kies gaan niet samen.
+--kies muziek.js|--kies neemt geen BESTAND; het vraagt erom.
 ''|BESTAND is leeg.
 EOF
+# Starts without a display, each way, in an empty folder that must stay so: QT_QPA_PLATFORM,
+# then the arguments.
+folder=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$folder"' EXIT
+while IFS='|' read -r platform arguments; do
+    status=0
+    (cd "$folder" && env -i PATH="$PATH" HOME="$folder" ASAN_OPTIONS=detect_leaks=0 \
+        ${platform:+QT_QPA_PLATFORM="$platform"} "$orbelin" $arguments >"$out" 2>"$err" </dev/null) ||
+        status=$?
+    call="QT_QPA_PLATFORM=$platform orbelin $arguments"
+    [ "$status" -eq 1 ] || fail "$call: status $status"
+    [ "$(cat "$err")" = "orbelin: geen beeldscherm gevonden; is DISPLAY of WAYLAND_DISPLAY gezet?" ] ||
+        fail "$call: not the one line"
+    [ ! -s "$out" ] || fail "$call: wrote to standard output"
+    [ -z "$(ls -A "$folder")" ] || fail "$call: wrote $(ls -A "$folder")"
+done <<'EOF'
+|
+|muziek.js
+xcb|--laatste
+wayland;xcb|--kies
+wayland-egl|
+EOF
+
+# Offscreen, the editor needs no display: it is still running when stopped.
+status=0
+(cd "$folder" && env -i PATH="$PATH" HOME="$folder" ASAN_OPTIONS=detect_leaks=0 \
+    QT_QPA_PLATFORM=offscreen timeout 5 "$orbelin" >"$out" 2>"$err" </dev/null) || status=$?
+[ "$status" -eq 124 ] || fail "offscreen: status $status"
 echo "command line test passed"

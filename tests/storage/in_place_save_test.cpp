@@ -173,6 +173,25 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
     EXPECT_EQ(entries(QString::fromStdString(home + "/.local/state/orbelin")), QStringList{});
 }
 
+// The state folder is made only for a copy that goes in it: a save through a new file, a backup
+// and an in-place save whose copies fit beside the file leave it unmade.
+TEST_F(InPlaceSave, StateFolderIsMadeOnlyForACopyThatGoesInIt)
+{
+    put(at("data.js"), kOld);
+    DataFile replaced(at("data.js"));
+    EXPECT_TRUE(replaced.save(replaced.load().data).ok);
+
+    put(at("data.js"), kOld + "export default dashboardData;\n");
+    DataFile backed_up(at("data.js"));
+    const SaveResult saved = backed_up.save(backed_up.load().data);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.backup_notice) << "a backup was kept";
+
+    EXPECT_FALSE(write_in_place(save_target(at("data.js")), kSaved));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"data.js", "data.js.bak"}));
+    EXPECT_EQ(entries(QString::fromStdString(state_path())), QStringList{});
+}
+
 // Without a copy of the former content, or without the backup that a file which is to be kept
 // needs first, nothing is written; the message says why, for each place that was tried.
 TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)

@@ -1,0 +1,13 @@
+// A tree view that the keyboard enters shows a focus frame on its current row, which Qt makes
+// the first row when there is none; but that row is not selected, and the buttons beside the
+// tree act on the selected row. Entered by the keyboard with no row selected, the tree selects
+// the row the user sees the frame on.
+#pragma once
+
+class QTreeView;
+
+namespace orbelin::ui {
+
+void select_focus_row_on_entry(QTreeView* tree);
+
+} // namespace orbelin::ui
