@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +156,36 @@ bool give_keyboard(QWidget* window)
         5000);
 }
 
+// The action buttons' text keeps its proportion to the desktop's font: the size the layout gives
+// it at Qt's default of 9 points, grown as much as the desktop's font is larger, never smaller;
+// and it is drawn larger by as much.
+void expect_button_text_with_desktop(const QWidget* window)
+{
+    const struct {
+        const char* text;
+        qreal designed;
+    } buttons[] = {
+        {"➕ Kanaal Toevoegen & Opslaan", 10}, {"⬆️ Omhoog", 9}, {"⬇️ Omlaag", 9},
+        {"✏️ Bewerken", 9}, {"🗑️ Verwijderen", 9}, {"🔤 A-Z Sorteren", 9},
+    };
+    const qreal desktop = QApplication::font().pointSizeF();
+    const qreal growth = std::max<qreal>(1, desktop / 9);
+    if (look() == "large-font") {
+        EXPECT_GT(growth, 1.5);
+    }
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.text);
+        const QPushButton* button = test::find_button(window, b.text);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->font().pointSizeF(), b.designed * growth, 0.01);
+        QFont as_designed = button->font();
+        as_designed.setPointSizeF(b.designed);
+        const int width = QFontMetrics(button->font()).horizontalAdvance(b.text);
+        const int designed_width = QFontMetrics(as_designed).horizontalAdvance(b.text);
+        EXPECT_GE(width, designed_width * growth * 0.9) << "drawn as large";
+    }
+}
+
 class RealWindow : public test::EditorTest {
 protected:
     void shoot(QWidget* window, const char* name)
@@ -206,6 +238,7 @@ TEST_F(RealWindow, WindowsShowTheirContentWholeAndTheDialogIsTransient)
     }
     expect_fitted(&root, QSize(680, 700));
     EXPECT_EQ(root.minimumSize(), root.maximumSize()) << "the user cannot resize it";
+    expect_button_text_with_desktop(&root);
     EXPECT_EQ(cut_widgets(&root), QStringList()) << "the add page";
     shoot(&root, ("add_page_" + look()).c_str());
     open_structure_page();
@@ -319,6 +352,53 @@ TEST_F(RealWindow, FocusIsPlainToSee)
     if (dialog) {
         dialog->close();
     }
+}
+
+// Keys typed through the X server, as a user's come.
+void type_keys(const QStringList& keys)
+{
+    QProcess::execute("xdotool", QStringList{"key", "--delay", "50"} + keys);
+}
+
+// From the keyboard alone: Tab into the tree selects the row that its focus frame is on, so that
+// Bewerken edits that row; after an add, the keyboard is on the name entry for the next channel.
+TEST_F(RealWindow, KeyboardActsOnTheRowItShowsAndComesBackToTheName)
+{
+    if (look() != "default")
+        GTEST_SKIP() << "asked with the default look";
+    start(kFixture);
+    ASSERT_TRUE(give_keyboard(&root));
+    type_keys({"ctrl+Tab", "Tab"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gui->tree->hasFocus(); }, 5000));
+    EXPECT_EQ(test::selected_code(gui->tree), "g_0");
+    EXPECT_EQ(gui->tree->currentIndex(), test::find_row(gui->tree, "g_0")) << "the framed row";
+
+    type_keys({"Tab", "Tab", "Tab", "space"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
+        << "no dialog";
+    QWidget* dialog = QApplication::activeModalWidget();
+    EXPECT_EQ(dialog->windowTitle(), "Item Bewerken");
+    auto* name = dialog->findChild<QLineEdit*>("name_ent");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Beeld");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    gui->notebook->setCurrentIndex(0);
+    ASSERT_TRUE(give_keyboard(&root));
+    gui->group_cb->set_text("Beeld");
+    gui->cat_cb->set_text("Fotografie");
+    gui->sub_cb->set_text("Camera's");
+    gui->name_entry->setText("Zoomlens");
+    gui->url_entry->setText("https://www.youtube.com/@zoom");
+    QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    type_keys({"space"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000)) << "not added";
+    EXPECT_EQ(boxes.boxes.back().title, "Succes");
+    EXPECT_EQ(QApplication::focusWidget(), gui->name_entry);
 }
 
 // A stray Enter must not delete: the real question box answers it with "Nee". The box, like

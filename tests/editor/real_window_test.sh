@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real editor in an X server of its own, in an empty folder: its window must be
 # titled "Orbelin", 680 x 700 and not resizable; a screenshot is kept as real_window.png in the
-# folder the test runs in; closing the window must end the program without writing data.js.
+# folder the test runs in; closing the window must end the program without writing data.js or
+# anything in the home folder.
 # Usage: real_window_test.sh path/to/orbelin path/to/close_window_x11
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
@@ -29,8 +30,10 @@ fail() {
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-mkdir "$work/folder"
-(cd "$work/folder" && exec env ASAN_OPTIONS=detect_leaks=0 "$orbelin") >"$work/editor.log" 2>&1 &
+mkdir "$work/folder" "$work/home"
+# A start from a terminal asks nothing and remembers nothing: the home folder stays empty.
+(cd "$work/folder" && exec env -u XDG_CONFIG_HOME HOME="$work/home" ASAN_OPTIONS=detect_leaks=0 "$orbelin") \
+    >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
 # Only shown windows: xdotool matches names regardless of case, and Qt's hidden 1 x 1 client
@@ -67,4 +70,5 @@ editor_pid=
 
 [ ! -e "$work/folder/data.js" ] || fail "data.js was written"
 [ -z "$(ls -A "$work/folder")" ] || fail "files appeared: $(ls -A "$work/folder")"
+[ -z "$(ls -A "$work/home")" ] || fail "files appeared in the home folder: $(find "$work/home")"
 echo "window test passed"

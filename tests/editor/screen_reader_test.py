@@ -18,7 +18,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio  # noqa: E402
 
-# Keys typed in turn (xdotool names), and what must then hold: (the state, the role, the name).
+# Keys typed in turn (xdotool names; None: no more keys), and what must then hold: (the state,
+# the role, the name).
 STEPS = [
     (["Tab"], ("focused", "combo box", "1. Hoofdgroep (bijv. Beeld, Muziek):")),
     (["shift+Tab"], ("focused", "page tab list", None)),
@@ -26,9 +27,10 @@ STEPS = [
     (["ctrl+shift+Tab"], ("focused", "page tab", "Kanaal Toevoegen")),
     (["ctrl+Tab"], ("focused", "page tab", "Beheren & Rangschikken")),
     (["Tab"], ("focused", "tree", "Structuur van je Dashboard")),
-    (["Down"], ("selected", None, "📂 [Muziek]")),  # the first row is current on arrival
-    (["Up"], ("selected", None, "📂 [Beeld]")),
-    (["M", "u", "z"], ("selected", None, "📂 [Muziek]")),  # type-ahead by name
+    (None, ("selected", None, "Groep Beeld")),  # the framed row is selected on arrival
+    (["Down"], ("selected", None, "Groep Muziek")),
+    (["Up"], ("selected", None, "Groep Beeld")),
+    (["M", "u", "z"], ("selected", None, "Groep Muziek")),  # type-ahead by name
     (["Tab", "Tab", "Tab"], ("focused", "push button", "Bewerken")),
     (["space"], ("showing", "dialog", "Item Bewerken")),
 ]
@@ -45,6 +47,11 @@ EXPECTED = [
     ("push button", "Verwijderen"),
     ("push button", "A-Z Sorteren"),
     ("tree", "Structuur van je Dashboard"),
+    # Rows by kind and name, without the drawn symbols and brackets.
+    ("table cell", "Groep Beeld"),
+    ("table cell", "Categorie Zang"),
+    ("table cell", "Subcategorie Vocal Coaches"),
+    ("table cell", "Kanaal Rijksmuseum"),
     ("dialog", "Item Bewerken"),
     ("push button", "Opslaan"),
 ]
@@ -148,11 +155,12 @@ def main():
             fail(f"the tabs do not have the focus at start-up: {describe(app, 'focused')}")
 
         for keys, check in STEPS:
-            subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
+            if keys:
+                subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
             if not wait_until(app, check):
                 fail(f"after {keys}: expected {check}; focused: {describe(app, 'focused')}; "
                      f"selected: {describe(app, 'selected')}")
-            print(f"ok: {' '.join(keys)} -> {check}")
+            print(f"ok: {' '.join(keys) if keys else '(no key)'} -> {check}")
 
         heard = {(node.get_role_name(), node.get_name()) for node in walk(app)}
         missing = [item for item in EXPECTED if item not in heard]

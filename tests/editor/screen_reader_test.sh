@@ -17,7 +17,8 @@ mkdir "$work/folder"
 cat >"$work/folder/data.js" <<'DATA'
 const dashboardData = [
   {"group": "Beeld", "categories": []},
-  {"group": "Muziek", "categories": [{"name": "Zang", "subcategories": []}]}
+  {"group": "Muziek", "categories": [{"name": "Zang", "subcategories": [
+    {"name": "Vocal Coaches", "channels": [{"name": "Rijksmuseum", "desc": "", "url": "u"}]}]}]}
 ];
 DATA
 dbus-run-session -- /usr/bin/python3 "$here/screen_reader_test.py" "$orbelin" "$work/folder"

@@ -97,6 +97,30 @@ TEST(StructureModel, RowTextsAndPathCodesFollowTheDataInBothIdSchemes)
     }
 }
 
+// A screen reader reads a row's accessible text: its kind and its name as stored, in words,
+// without the symbol and brackets that are drawn.
+TEST(StructureModel, RowsAreSpokenByKindAndName)
+{
+    const Dashboard data = dashboard_from(R"([{"group": "Reizen & Natuur", "categories": [
+      {"name": "Musea", "subcategories": [{"name": "Vocal Coaches", "channels": [
+        {"name": "Rijksmuseum", "desc": "", "url": "u"},
+        {"name": "🔭 Sterren", "desc": "", "url": "u"},
+        {"name": "", "desc": "", "url": "u"}]}]}]}])");
+    StructureModel model(data);
+    model.rebuild();
+    const QModelIndex group = model.index(0, 0);
+    const QModelIndex category = model.index(0, 0, group);
+    const QModelIndex subcategory = model.index(0, 0, category);
+    QStringList spoken;
+    for (const QModelIndex& row : {group, category, subcategory, model.index(0, 0, subcategory),
+                                   model.index(1, 0, subcategory), model.index(2, 0, subcategory)})
+        spoken << row.data(Qt::AccessibleTextRole).toString();
+    EXPECT_EQ(spoken, (QStringList{"Groep Reizen & Natuur", "Categorie Musea",
+                                   "Subcategorie Vocal Coaches", "Kanaal Rijksmuseum",
+                                   "Kanaal 🔭 Sterren", "Kanaal"}));
+    EXPECT_EQ(model.index(0, 0).data().toString(), "📂 [Reizen & Natuur]") << "drawn as before";
+}
+
 TEST(StructureModel, PassesQtModelChecksAcrossRebuildsAfterChanges)
 {
     static QStringList failures;
