@@ -213,6 +213,8 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     for (const std::string& folder : {work, state, closed})
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    // Closed to its owner too: when the test does not run as root, the tool runs as that owner.
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
     put(data, by_hand);
     ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
