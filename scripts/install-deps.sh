@@ -3,7 +3,8 @@
 # Usage: install-deps.sh [run|package|test|bench]
 #   run      build and run the editor (the default)
 #   package  also build the Debian package and check it (scripts/build-package.sh)
-#   test     also build and run the tests, which include the package's checks
+#   test     also build and run the tests, which include the package's checks and the
+#            editor's tests under each common desktop font
 #   bench    also run the benchmark
 set -euo pipefail
 
@@ -16,7 +17,8 @@ package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 case "${1:-run}" in
   package) packages+=("${package_tools[@]}") ;;
   test) packages+=("${package_tools[@]}" python3 libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick
-    fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
+    fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
+    fontconfig fonts-noto-core fonts-liberation2 fonts-cantarell) ;;
   bench) packages+=(time python3 linux-perf xvfb libxcb-damage0-dev) ;;
 esac
 

@@ -10,7 +10,9 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace orbelin::ui {
@@ -156,6 +158,56 @@ std::thread draw_emoji_on_thread(QStringList symbols)
         for (const QString& symbol : symbols)
             master_image(symbol);
     });
+}
+
+namespace {
+
+// The height of the rows that the face's picture covers, drawn at `pixels`.
+int picture_height(int pixels)
+{
+    QFont font(emoji_family());
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    const QString face = QStringLiteral("😀");
+    // Room around the glyph's cell: the picture may reach beyond it.
+    const int margin = metrics.height();
+    QImage image(metrics.horizontalAdvance(face) + 2 * margin, metrics.height() + 2 * margin,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(margin, margin + metrics.ascent(), face);
+    painter.end();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; })) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+} // namespace
+
+int emoji_pixel_size(int height)
+{
+    static QHash<int, int> sizes;
+    if (const auto found = sizes.constFind(height); found != sizes.constEnd())
+        return *found;
+    // The picture stands a little lower than the size: the sizes from `height` up to a quarter
+    // more hold the nearest.
+    int best = std::max(1, height);
+    int best_miss = std::numeric_limits<int>::max();
+    for (int pixels = best; pixels <= height + height / 4 + 1; ++pixels) {
+        const int miss = std::abs(picture_height(pixels) - height);
+        if (miss <= best_miss) {
+            best = pixels;
+            best_miss = miss;
+        }
+    }
+    return *sizes.insert(height, best);
 }
 
 QPixmap emoji_pixmap(const QString& symbol, const QFont& font, qreal pixel_ratio)

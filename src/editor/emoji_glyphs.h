@@ -35,6 +35,11 @@ std::vector<TextRun> split_emoji(const QString& text);
 // a page. The application (its fonts) must exist; the thread must end before it does.
 std::thread draw_emoji_on_thread(QStringList symbols);
 
+// The pixel size at which the colour emoji family draws the picture of an emoji (a face, 😀)
+// `height` pixels high, or as near to it as the family's sizes come (the larger on a tie). The
+// family leaves a margin around its pictures, and is drawn at fewer sizes than asked for.
+int emoji_pixel_size(int height);
+
 // The emoji `symbol` fitted into a square as high as a line of `font` (ascent plus descent), for
 // a device with the given pixel ratio; its device-independent size is what it takes on screen.
 QPixmap emoji_pixmap(const QString& symbol, const QFont& font, qreal pixel_ratio);

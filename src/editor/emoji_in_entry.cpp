@@ -4,7 +4,7 @@
 #include "fonts.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextCharFormat>
@@ -13,17 +13,13 @@ namespace orbelin::ui {
 
 namespace {
 
-// The colour emoji family at the size at which its emoji stand as high as a line of `text`, as
-// they do in the tree: at the text's own size they come out lower.
+// The colour emoji family at the size at which the picture of an emoji stands as high as a line
+// of `text` (ascent plus descent), as in the tree: at the text's own size it stands lower.
 QFont emoji_font(const QFont& text)
 {
     QFont font = text;
     font.setFamilies(QStringList{emoji_family()});
-    const qreal scale = QFontMetricsF(text).height() / QFontMetricsF(font).height();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * scale));
+    font.setPixelSize(emoji_pixel_size(QFontMetrics(text).height()));
     return font;
 }
 
@@ -50,15 +46,18 @@ private:
     {
         if (composing_)
             return;
+        // The font is sized only once there are emoji: sizing draws one.
         QTextCharFormat emoji;
-        emoji.setFont(emoji_font(entry_->font()));
         QList<QInputMethodEvent::Attribute> formats;
         // An input method's formats start at the cursor.
         qsizetype at = -entry_->cursorPosition();
         for (const TextRun& run : split_emoji(entry_->text())) {
-            if (run.emoji)
+            if (run.emoji) {
+                if (formats.isEmpty())
+                    emoji.setFont(emoji_font(entry_->font()));
                 formats.append({QInputMethodEvent::TextFormat, static_cast<int>(at),
                                 static_cast<int>(run.text.size()), emoji});
+            }
             at += run.text.size();
         }
         // A text without emoji needs no event, unless formats of an earlier text are left.

@@ -2,8 +2,11 @@
 // runs as root: there a test runs the program as nobody, through setpriv (util-linux).
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,5 +23,33 @@ inline std::optional<std::vector<std::string>> unprivileged_user()
             return std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     return std::nullopt;
 }
+
+// Copies of what that user runs (the program, a preloaded library) in a fresh folder that every
+// user may enter: the build folder may lie in a folder that only its owner may enter (a clone
+// in root's home, or in a folder made by mktemp). The folder goes with the object.
+class ReachableCopies {
+public:
+    ReachableCopies()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "orbelin-programs-XXXXXX").string();
+        if (!::mkdtemp(name.data()) || ::chmod(name.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make a folder for the programs' copies in " + name);
+        folder_ = name;
+    }
+    ~ReachableCopies() { std::filesystem::remove_all(folder_); }
+    ReachableCopies(const ReachableCopies&) = delete;
+    ReachableCopies& operator=(const ReachableCopies&) = delete;
+
+    // The copy's path; the copy keeps the file's mode.
+    std::string copy(const std::string& file) const
+    {
+        const std::filesystem::path to = folder_ / std::filesystem::path(file).filename();
+        std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
+        return to.string();
+    }
+
+private:
+    std::filesystem::path folder_;
+};
 
 } // namespace orbelin::test

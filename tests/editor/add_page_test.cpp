@@ -618,7 +618,10 @@ TEST_F(AddPage, EmojiInTheFieldsAreDrawnInColour)
             EXPECT_TRUE(shows_colour(field)) << text.toStdString();
         }
         field->setText("😀 lach");
-        EXPECT_GE(coloured_rows(field), field->fontMetrics().height() - 2) << "as high as the text";
+        // As high as the text's line in any font, but for the picture's soft edge.
+        const int line = field->fontMetrics().height();
+        EXPECT_GE(coloured_rows(field), line - 2) << "as high as the text";
+        EXPECT_LE(coloured_rows(field), line) << "no higher than the text";
         field->setText("lach");
         EXPECT_FALSE(shows_colour(field)) << "no colour left behind";
 

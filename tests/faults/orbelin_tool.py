@@ -66,13 +66,29 @@ def write(path, data):
 
 def unprivileged_prefix():
     """The words that run a program as a user whom a folder's mode stops: none when not root,
-    setpriv as nobody when root; None when root and setpriv is missing."""
+    setpriv as nobody when root; None when root and setpriv is missing. As root, the tool and
+    the shim are run from then on from copies that nobody can reach: the build folder may lie
+    in a folder that only its owner may enter."""
     if os.geteuid() != 0:
         return []
     setpriv = shutil.which("setpriv")
     if not setpriv:
         return None
+    if not _copies:
+        folder = tempfile.mkdtemp(prefix="orbelin-programs-")
+        os.chmod(folder, 0o755)
+        atexit.register(shutil.rmtree, folder, True)
+        for name in ("ORBELIN_DATA", "FAIL_NTH_PRELOAD"):
+            _copies[name] = shutil.copy(os.environ[name], folder)
     return [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+# The programs' copies that unprivileged_prefix made, by the variable that names the original.
+_copies = {}
+
+
+def program(name):
+    return _copies.get(name, os.environ[name])
 
 
 def shared_temporary_folder():
@@ -97,11 +113,11 @@ class Tool:
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("LD_PRELOAD", "ASAN_OPTIONS") and not k.startswith("ORBELIN_")}
         self.env["XDG_STATE_HOME"] = state
-        self.env["LD_PRELOAD"] = os.environ["FAIL_NTH_PRELOAD"]
+        self.env["LD_PRELOAD"] = program("FAIL_NTH_PRELOAD")
         self.env.update(shim_settings)
 
     def command(self, args):
-        return self.prefix + [os.environ["ORBELIN_DATA"]] + list(args)
+        return self.prefix + [program("ORBELIN_DATA")] + list(args)
 
     def run(self, args, report=None, timeout=60, **shim_settings):
         """Runs the tool to its end; one that hangs is killed and reported as killed."""

@@ -71,7 +71,10 @@ std::string compact_data_file()
 
 class Tool {
 public:
-    Tool(std::vector<std::string> prefix, const std::string& state) : prefix_(std::move(prefix))
+    // `program` and `preload`: copies that the user of `prefix` can reach.
+    Tool(std::vector<std::string> prefix, const std::string& state, std::string program,
+         const std::string& preload)
+        : prefix_(std::move(prefix)), program_(std::move(program))
     {
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).substr(0, 15) != "XDG_STATE_HOME="
@@ -82,14 +85,14 @@ public:
         // A quicker exit (leaks are other tests' job), and the preload may come before the
         // sanitizer's runtime.
         env_.push_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
-        env_.push_back(std::string("LD_PRELOAD=") + std::getenv("SLOW_DISK_PRELOAD"));
+        env_.push_back("LD_PRELOAD=" + preload);
     }
 
     // Starts the tool with `args`; its standard error goes to `err` (or nowhere).
     pid_t start(const std::vector<std::string>& args, const std::string& err = "/dev/null") const
     {
         std::vector<std::string> all = prefix_;
-        all.push_back(std::getenv("ORBELIN_DATA"));
+        all.push_back(program_);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv, envp;
         for (const std::string& a : all)
@@ -118,6 +121,7 @@ public:
 
 private:
     std::vector<std::string> prefix_;
+    std::string program_;
     std::vector<std::string> env_;
 };
 
@@ -140,7 +144,9 @@ TEST(InPlaceSaveKilled, OldOrNewContentIsAlwaysWholeWhereTheUserIsTold)
     put(data, old);
     ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
 
-    Tool tool(*as_user, state);
+    const orbelin::test::ReachableCopies programs;
+    Tool tool(*as_user, state, programs.copy(std::getenv("ORBELIN_DATA")),
+              programs.copy(std::getenv("SLOW_DISK_PRELOAD")));
     // The new content: what format writes to another file.
     ASSERT_EQ(tool.wait(tool.start({"format", data, root + "/nieuw.js"})), 0);
     const std::string fresh = slurp(root + "/nieuw.js");

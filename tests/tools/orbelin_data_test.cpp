@@ -48,7 +48,7 @@ protected:
         std::string command;
         for (const std::string& word : before)
             command += "'" + word + "' ";
-        command += std::string("'") + std::getenv("ORBELIN_DATA") + "'";
+        command += "'" + program + "'";
         for (const std::string& arg : args)
             command += " '" + arg + "'";
         command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null";
@@ -57,6 +57,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::string program = std::getenv("ORBELIN_DATA");
 };
 
 TEST_F(OrbelinData, CheckCountsEveryLevelWhateverTheFormOfTheData)
@@ -204,12 +205,16 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     const auto as_user = orbelin::test::unprivileged_user();
     if (!as_user)
         GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
+    const orbelin::test::ReachableCopies programs;
+    program = programs.copy(program);
     const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
     const std::string work = at("werk"), data = at("werk/data.js"), state = at("state"), closed = at("dicht");
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     for (const std::string& folder : {work, state, closed})
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    // Closed to its owner too: when the test does not run as root, the tool runs as that owner.
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
     put(data, by_hand);
     ASSERT_EQ(::chmod(data.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
