@@ -39,6 +39,20 @@ private:
     int fd_ = -1;
 };
 
+// An open folder, to which the *_at calls below are relative: it stays the folder that was
+// opened, whatever later happens to the path that led to it. Linux opens it with O_PATH (no
+// read permission needed); elsewhere it is opened for reading.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(File handle) : handle_(std::move(handle)) {}
+    int fd() const { return handle_.fd(); }
+    bool is_open() const { return handle_.is_open(); }
+
+private:
+    File handle_;
+};
+
 enum class Kind { Missing, Regular, Folder, Link, Other };
 
 struct FileInfo {
@@ -95,6 +109,27 @@ bool may_write(const std::string& path);
 // An exclusive lock on an open file (0, or EWOULDBLOCK while another holds it), released when
 // the file is closed. A file system without locks answers with its errno.
 int try_lock(int fd);
+
+// Calls relative to an open folder, on a name in it (no "/"). None follows a symbolic link at
+// the name itself: a link there is judged as the link it is (open_file_at: ELOOP).
+Folder open_folder(const std::string& path, int& error);
+// The folder `name` in `in` (also ".."); ENOTDIR or ELOOP when it is no folder or a link.
+Folder open_folder_at(const Folder& in, const char* name, int& error);
+int info_of(const Folder& folder, FileInfo& info);
+int info_at(const Folder& folder, const char* name, FileInfo& info);
+int read_link_at(const Folder& folder, const char* name, std::string& to);
+File open_file_at(const Folder& folder, const char* name, Access access, int& error);
+int rename_at(const Folder& folder, const char* from, const char* to);
+// Renames only while `to` is free (EEXIST otherwise), for file systems without hard links. Where
+// the system cannot make that one step, the name is checked first: the caller holds the lock
+// that keeps other saves of the file away meanwhile.
+int rename_if_free_at(const Folder& folder, const char* from, const char* to);
+int link_at(const Folder& folder, const char* from, const char* to);
+int remove_at(const Folder& folder, const char* name);
+int list_folder(const Folder& folder, std::vector<std::string>& names);
+int sync_folder(const Folder& folder);
+File make_unnamed_file(const Folder& folder, unsigned mode, int& error);
+int name_unnamed_file(const File& file, const Folder& folder, const char* name);
 
 int rename_file(const std::string& from, const std::string& to);
 // Gives the file at `from` the name `to` as well; EEXIST, atomically, when `to` is taken.
