@@ -9,7 +9,8 @@ and over `format` saving normally and in place, and asserts only what a user can
   the old bytes or the name of a complete copy of them; "niet gewijzigd" only when data.js
   holds its old bytes;
 - no file left in the folders that is neither data.js, a backup, nor named by the message;
-  one that the next save removes is forgiven.
+  one that the next save removes is forgiven (a temporary file whose removal failed), one that
+  the next run names (a copy that warns of a save that was never interrupted) is not.
 
 Usage: fault_sweep.py small|two-part (small: a few KB; two-part: 9 MiB, the size at which
 the reading and writing go in two parts)."""
@@ -173,9 +174,11 @@ def sweep_family(s, command, family, size, expected, verdict):
         if strays and not outcome.signalled:
             # Forgiven if the next save of the file removes them.
             after = s.tool.run(["format", s.data])
-            left = [p for p in s.strays(outcome.err, after.err) if p in strays]
+            left = [p for p in s.strays(outcome.err) if p in strays]
             if left:
-                fault(f"left {', '.join(left)}, which the next save did not remove either")
+                named = [p for p in left if p in after.err]
+                fault(f"left {', '.join(left)}, which the next save did not remove either"
+                      + (f" (and named {', '.join(named)})" if named else ""))
     print(f"{s.name} {command} {family}: {counted.calls} calls, {runs} runs", flush=True)
     return runs
 
