@@ -224,12 +224,20 @@ LoadResult DataFile::load()
     // following a link there: what is read is what the stamp and the links describe.
     pinned_.reset();
     PinnedPath pinned;
-    const int unresolved = resolve_path(path_, pinned);
+    int unresolved = 0;
+    platform::File file;
+    int error = 0;
+    // A link put at the name between the two steps is met by resolving again.
+    for (int tries = 0; tries < 3; ++tries) {
+        if ((unresolved = resolve_path(path_, pinned)))
+            break;
+        file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::Read, error);
+        if (error != ELOOP)
+            break;
+    }
     Loaded loaded = load_from(path_, [&] {
         if (unresolved)
             return read_file_bytes(platform::File(), unresolved, kMemoryPerFileByte);
-        int error = 0;
-        platform::File file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::Read, error);
         return read_file_bytes(std::move(file), error, kMemoryPerFileByte);
     });
     seen_ = true;
