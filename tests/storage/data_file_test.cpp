@@ -471,6 +471,57 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     EXPECT_EQ(entries(), QStringList{"data.js"});
 }
 
+// A save goes only where the path led at the load: a link anywhere on it that points elsewhere
+// now, also one of a folder, refuses the save and is named; the file it points to now is not
+// touched. Links that stay as they were keep working.
+TEST_F(DataFileTest, ALinkOnThePathMovedSinceTheLoadRefusesTheSave)
+{
+    ASSERT_EQ(::mkdir(at("map1").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(at("map2").c_str(), 0755), 0);
+    for (const char* name : {"b.js", "c.js", "map1/data.js", "map2/data.js"})
+        put(at(name), "[]");
+    ASSERT_EQ(::symlink("b.js", at("a.js").c_str()), 0);
+    ASSERT_EQ(::symlink("a.js", at("data.js").c_str()), 0);
+    ASSERT_EQ(::symlink("map1", at("map").c_str()), 0);
+
+    struct Case {
+        std::string path;
+        std::string link;  // moved after the load
+        std::string to;    // its new text
+        std::string other; // the file it leads to now, which must stay as it is
+    } cases[] = {
+        {"data.js", "a.js", "c.js", "c.js"},
+        {"map/data.js", "map", "map2", "map2/data.js"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DataFile file(at(c.path));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        ASSERT_TRUE(file.save(loaded.data).ok); // through the links, as they are
+        const std::string before = slurp(at(c.other));
+        const std::string kept = at(c.link + ".oud");
+        ASSERT_EQ(::rename(at(c.link).c_str(), kept.c_str()), 0);
+        ASSERT_EQ(::symlink(c.to.c_str(), at(c.link).c_str()), 0);
+        EXPECT_TRUE(file.changed_on_disk());
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.refused, SaveResult::Refusal::ChangedOutside);
+        ASSERT_TRUE(saved.error);
+        EXPECT_NE(saved.error->text.find("Kan " + at(c.path) + " niet opslaan"), std::string::npos) << saved.error->text;
+        EXPECT_NE(saved.error->text.find("koppeling " + at(c.link) + " wijst"), std::string::npos) << saved.error->text;
+        EXPECT_EQ(slurp(at(c.other)), before);
+        // Put back as it was, the path leads to the file that was read again.
+        ASSERT_EQ(::rename(kept.c_str(), at(c.link).c_str()), 0);
+        EXPECT_FALSE(file.changed_on_disk());
+        EXPECT_TRUE(file.save(loaded.data).ok);
+    }
+    EXPECT_EQ(slurp(at("c.js")), "[]");
+    EXPECT_EQ(slurp(at("map2/data.js")), "[]");
+    EXPECT_EQ(slurp(at("b.js")), "const dashboardData = [];\n");
+    EXPECT_EQ(slurp(at("map1/data.js")), "const dashboardData = [];\n");
+}
+
 // A file that could not be used is left as it is, save after save, until it is mended and
 // read again; load() then starts afresh.
 TEST_F(DataFileTest, BrokenFileIsRefusedUntilItIsMendedAndReadAgain)
@@ -533,8 +584,9 @@ TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsNotWrittenOver)
         ASSERT_TRUE(saved.error);
         EXPECT_NE(saved.error->text.find("buiten Orbelin om gewijzigd"), std::string::npos) << saved.error->text;
         EXPECT_EQ(QFile::exists(QString::fromStdString(at("data.js"))), c.left.has_value());
-        if (c.left)
+        if (c.left) {
             EXPECT_EQ(slurp(at("data.js")), *c.left);
+        }
         EXPECT_EQ(entries().size(), c.left ? 1 : 0);
         // Read again, it saves.
         loaded = file.load();
