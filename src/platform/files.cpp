@@ -99,18 +99,6 @@ int info_of(const File& file, FileInfo& info)
     return 0;
 }
 
-int read_link(const std::string& path, std::string& to)
-{
-    char bytes[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), bytes, sizeof bytes);
-    if (n < 0)
-        return error_or(EIO);
-    if (static_cast<std::size_t>(n) >= sizeof bytes)
-        return ENAMETOOLONG;
-    to.assign(bytes, static_cast<std::size_t>(n));
-    return 0;
-}
-
 File open_file(const std::string& path, Access access, int& error)
 {
     File file(::open(path.c_str(), access_flags(access) | O_CLOEXEC, 0666));
@@ -212,11 +200,6 @@ int set_owner(int fd, unsigned owner, unsigned group)
 bool is_own(const FileInfo& info)
 {
     return info.owner == ::geteuid() && info.group == ::getegid();
-}
-
-bool may_write(const std::string& path)
-{
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 int try_lock(int fd)
@@ -376,16 +359,6 @@ int name_unnamed_file(const File&, const Folder&, const char*)
 }
 #endif
 
-int rename_file(const std::string& from, const std::string& to)
-{
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
-}
-
-int link_file(const std::string& from, const std::string& to)
-{
-    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
-}
-
 int remove_file(const std::string& path)
 {
     return ::unlink(path.c_str()) == 0 ? 0 : error_or(EIO);
@@ -435,32 +408,6 @@ int make_folders(const std::string& folder, unsigned mode)
     return sync_folder(parent);
 }
 
-#if ORBELIN_LINUX_FAST_PATHS
-File make_unnamed_file(const std::string& folder, unsigned mode, int& error)
-{
-    File file(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
-    error = file.is_open() ? 0 : error_or(EOPNOTSUPP);
-    return file;
-}
-
-int name_unnamed_file(const File& file, const std::string& name)
-{
-    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
-}
-#else
-File make_unnamed_file(const std::string&, unsigned, int& error)
-{
-    error = EOPNOTSUPP;
-    return File();
-}
-
-int name_unnamed_file(const File&, const std::string&)
-{
-    return EOPNOTSUPP;
-}
-#endif
 
 std::string random_letters()
 {
@@ -481,25 +428,6 @@ std::string random_letters()
     for (int i = 0; i < 6; ++i, seed /= sizeof kChars - 1)
         letters += kChars[seed % (sizeof kChars - 1)];
     return letters;
-}
-
-std::string link_target(const std::string& path)
-{
-    // A chain longer than this is a loop; the kernel gives up at 40 as well.
-    constexpr int kMaxLinks = 40;
-    std::string at = path;
-    for (int depth = 0; depth < kMaxLinks; ++depth) {
-        std::string to;
-        if (read_link(at, to) != 0 || to.empty())
-            return at;
-        if (to.front() != '/') {
-            const auto slash = at.rfind('/');
-            if (slash != std::string::npos)
-                to = at.substr(0, slash + 1) + to;
-        }
-        at = std::move(to);
-    }
-    return path;
 }
 
 std::string absolute_path(const std::string& path)
