@@ -41,7 +41,9 @@ struct NewContent {
 // and, where the saver may give it away (root), its owner. Refuses anything but a regular file,
 // never replacing a FIFO or a device. A file the saver may not write is not replaced behind its
 // back: like a folder that takes no new file, or a file that cannot be renamed over (a file
-// mounted on its own), it sends the save to write_in_place, which reports why not.
+// mounted on its own), it sends the save to write_in_place, which reports why not. Every step is
+// relative to the save's open folder; the rename happens only while the file that open_save_target
+// found still stands at the name, stamp and all (else `changed`, and nothing is written).
 // `written`, when given, is set to the file as written (its stamp for the next save).
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
                                               const WriteBytes& write = {},
