@@ -4,7 +4,7 @@ and over `format` saving normally and in place, and asserts only what a user can
 
 - never a signal;
 - `check`: exit 0 with the right counts, or exit 1 with a message ("Fout", "Onvoldoende
-  geheugen"), and the file untouched;
+  geheugen"), and the file untouched; never a failed allocation called a file too large;
 - `format`: exit 0 with the new bytes in data.js, or exit 1 with an error message and either
   the old bytes or the name of a complete copy of them; "niet gewijzigd" only when data.js
   holds its old bytes;
@@ -107,6 +107,15 @@ def judge_check(s, outcome, expected_out, fault):
         fault(f"exit {outcome.code}: {said}")
     if read(s.data) != s.old:
         fault("check changed data.js")
+    judge_words(outcome, fault)
+
+
+def judge_words(outcome, fault):
+    """What no fault may be called: these files are small beside the memory left, so a file
+    too large to read can only be a failed allocation under another name."""
+    if "te groot om in te lezen" in outcome.err:
+        fault("a failed allocation is reported as a file too large to read: "
+              + outcome.err.strip().replace("\n", " | ")[-300:])
 
 
 def judge_format(s, outcome, new, fault):
@@ -133,6 +142,7 @@ def judge_format(s, outcome, new, fault):
             fault(f"says \"niet gewijzigd\" but data.js does not hold its old bytes: {said}")
     else:
         fault(f"exit {outcome.code}: {said}")
+    judge_words(outcome, fault)
 
 
 def summary(faults):
