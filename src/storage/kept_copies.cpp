@@ -109,6 +109,7 @@ int open_save_target(const std::string& path, SaveTarget& save)
     int error = 0;
     save.file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::ReadWrite, error);
     save.writable = !error;
+    save.write_error = error;
     if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR)
         save.file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::Read, error);
     if (error == ENOENT) {

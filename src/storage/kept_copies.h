@@ -33,6 +33,7 @@ struct SaveTarget {
     platform::File file;        // that file, when there is one (else not open)
     platform::FileInfo info;    // of `file`; Kind::Missing when there is none
     bool writable = false;      // `file` is open for writing
+    int write_error = 0;        // else why not (EACCES, EROFS, ...)
     std::vector<Place> backups; // beside the file, else in the state folder
     std::vector<Place> copies;  // the same
 };

@@ -133,7 +133,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         made = platform::open_file_at(save.pinned.folder, save.pinned.name.c_str(), platform::Access::Create, error);
         file = &made;
     } else if (!save.writable) {
-        return failure(EACCES);
+        return failure(save.write_error ? save.write_error : EACCES);
     }
     FileInfo info;
     if (error || (error = platform::info_of(*file, info)))
