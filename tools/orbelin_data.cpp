@@ -58,7 +58,12 @@ int check(const std::string& path)
                 counted(Level::Category, c.categories).c_str(),
                 counted(Level::Subcategory, c.subcategories).c_str(),
                 counted(Level::Channel, c.channels).c_str());
-    if (loaded.text_outside_array)
+    if (loaded.zero_bytes_after_array)
+        std::printf("%s: na de data-array staan nul-bytes, zoals een onderbroken opslag ze achterlaat; "
+                    "opslaan schrijft ze niet terug, en Orbelin en format bewaren het bestand daarom eerst "
+                    "als reservekopie.\n",
+                    path.c_str());
+    else if (loaded.text_outside_array)
         std::printf("%s: buiten de data-array staat meer dan \"const dashboardData = \" en \";\" "
                     "(zoals commentaar, een andere naam of een export); opslaan schrijft die tekst "
                     "niet terug, en Orbelin en format bewaren het bestand daarom eerst als "
@@ -69,7 +74,7 @@ int check(const std::string& path)
 
 int format(const std::string& path, const std::string* out)
 {
-    // Reading and writing through one DataFile keeps a backup when the file changed in between.
+    // Reading and writing through one DataFile refuses the save when the file changed in between.
     DataFile source(path);
     LoadResult loaded = source.load();
     if (!usable(path, loaded))

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,6 +59,15 @@ int answer(int result, const struct stat& st, FileInfo& info)
     return errno == ENOENT ? 0 : error_or(EIO);
 }
 
+int access_flags(Access access)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
+    // nothing for a regular file.
+    return access == Access::Read        ? O_RDONLY | O_NONBLOCK
+           : access == Access::ReadWrite ? O_RDWR | O_NONBLOCK
+                                         : O_RDWR | O_CREAT | O_EXCL;
+}
+
 } // namespace
 
 void File::close()
@@ -89,26 +99,9 @@ int info_of(const File& file, FileInfo& info)
     return 0;
 }
 
-int read_link(const std::string& path, std::string& to)
-{
-    char bytes[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), bytes, sizeof bytes);
-    if (n < 0)
-        return error_or(EIO);
-    if (static_cast<std::size_t>(n) >= sizeof bytes)
-        return ENAMETOOLONG;
-    to.assign(bytes, static_cast<std::size_t>(n));
-    return 0;
-}
-
 File open_file(const std::string& path, Access access, int& error)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
-    // nothing for a regular file.
-    const int flags = access == Access::Read        ? O_RDONLY | O_NONBLOCK
-                      : access == Access::ReadWrite ? O_RDWR | O_NONBLOCK
-                                                    : O_RDWR | O_CREAT | O_EXCL;
-    File file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+    File file(::open(path.c_str(), access_flags(access) | O_CLOEXEC, 0666));
     error = file.is_open() ? 0 : error_or(EIO);
     return file;
 }
@@ -209,25 +202,162 @@ bool is_own(const FileInfo& info)
     return info.owner == ::geteuid() && info.group == ::getegid();
 }
 
-bool may_write(const std::string& path)
-{
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 int try_lock(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : error_or(EWOULDBLOCK);
 }
 
-int rename_file(const std::string& from, const std::string& to)
+namespace {
+
+#if ORBELIN_LINUX_FAST_PATHS
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+} // namespace
+
+Folder open_folder(const std::string& path, int& error)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
+    File folder(::open(path.c_str(), kFolderFlags));
+    error = folder.is_open() ? 0 : error_or(EIO);
+    return Folder(std::move(folder));
 }
 
-int link_file(const std::string& from, const std::string& to)
+Folder open_folder_at(const Folder& in, const char* name, int& error)
 {
-    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : error_or(EIO);
+    File folder(::openat(in.fd(), name, kFolderFlags | O_NOFOLLOW));
+    error = folder.is_open() ? 0 : error_or(EIO);
+    return Folder(std::move(folder));
 }
+
+int info_of(const Folder& folder, FileInfo& info)
+{
+    struct stat st;
+    info = FileInfo{};
+    if (::fstat(folder.fd(), &st) != 0)
+        return error_or(EIO);
+    fill(st, info);
+    return 0;
+}
+
+int info_at(const Folder& folder, const char* name, FileInfo& info)
+{
+    struct stat st;
+    return answer(::fstatat(folder.fd(), name, &st, AT_SYMLINK_NOFOLLOW), st, info);
+}
+
+int read_link_at(const Folder& folder, const char* name, std::string& to)
+{
+    char bytes[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder.fd(), name, bytes, sizeof bytes);
+    if (n < 0)
+        return error_or(EIO);
+    if (static_cast<std::size_t>(n) >= sizeof bytes)
+        return ENAMETOOLONG;
+    to.assign(bytes, static_cast<std::size_t>(n));
+    return 0;
+}
+
+File open_file_at(const Folder& folder, const char* name, Access access, int& error)
+{
+    File file(::openat(folder.fd(), name, access_flags(access) | O_NOFOLLOW | O_CLOEXEC, 0666));
+    error = file.is_open() ? 0 : error_or(EIO);
+    return file;
+}
+
+int rename_at(const Folder& folder, const char* from, const char* to)
+{
+    return ::renameat(folder.fd(), from, folder.fd(), to) == 0 ? 0 : error_or(EIO);
+}
+
+int rename_if_free_at(const Folder& folder, const char* from, const char* to)
+{
+#if ORBELIN_LINUX_FAST_PATHS
+    if (::renameat2(folder.fd(), from, folder.fd(), to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return error_or(EIO);
+#endif
+    struct stat st;
+    if (::fstatat(folder.fd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return error_or(EIO);
+    return rename_at(folder, from, to);
+}
+
+int link_at(const Folder& folder, const char* from, const char* to)
+{
+    return ::linkat(folder.fd(), from, folder.fd(), to, 0) == 0 ? 0 : error_or(EIO);
+}
+
+int remove_at(const Folder& folder, const char* name)
+{
+    return ::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);
+}
+
+int list_folder(const Folder& folder, std::vector<std::string>& names)
+{
+    // A folder opened with O_PATH cannot be read: its entries come through a second open.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return error_or(EIO);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = error_or(EIO);
+        ::close(fd);
+        return error;
+    }
+    struct Closer {
+        DIR* dir;
+        ~Closer() { ::closedir(dir); }
+    } closer{dir};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    return 0;
+}
+
+int sync_folder(const Folder& folder)
+{
+    File dir(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open())
+        return error_or(EIO);
+    if (::fsync(dir.fd()) != 0 && errno != EINVAL)
+        return error_or(EIO);
+    return 0;
+}
+
+#if ORBELIN_LINUX_FAST_PATHS
+File make_unnamed_file(const Folder& folder, unsigned mode, int& error)
+{
+    File file(::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
+    error = file.is_open() ? 0 : error_or(EOPNOTSUPP);
+    return file;
+}
+
+int name_unnamed_file(const File& file, const Folder& folder, const char* name)
+{
+    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd());
+    return ::linkat(AT_FDCWD, self, folder.fd(), name, AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
+}
+#else
+File make_unnamed_file(const Folder&, unsigned, int& error)
+{
+    error = EOPNOTSUPP;
+    return File();
+}
+
+int name_unnamed_file(const File&, const Folder&, const char*)
+{
+    return EOPNOTSUPP;
+}
+#endif
 
 int remove_file(const std::string& path)
 {
@@ -278,32 +408,6 @@ int make_folders(const std::string& folder, unsigned mode)
     return sync_folder(parent);
 }
 
-#if ORBELIN_LINUX_FAST_PATHS
-File make_unnamed_file(const std::string& folder, unsigned mode, int& error)
-{
-    File file(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
-    error = file.is_open() ? 0 : error_or(EOPNOTSUPP);
-    return file;
-}
-
-int name_unnamed_file(const File& file, const std::string& name)
-{
-    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
-}
-#else
-File make_unnamed_file(const std::string&, unsigned, int& error)
-{
-    error = EOPNOTSUPP;
-    return File();
-}
-
-int name_unnamed_file(const File&, const std::string&)
-{
-    return EOPNOTSUPP;
-}
-#endif
 
 std::string random_letters()
 {
@@ -324,25 +428,6 @@ std::string random_letters()
     for (int i = 0; i < 6; ++i, seed /= sizeof kChars - 1)
         letters += kChars[seed % (sizeof kChars - 1)];
     return letters;
-}
-
-std::string link_target(const std::string& path)
-{
-    // A chain longer than this is a loop; the kernel gives up at 40 as well.
-    constexpr int kMaxLinks = 40;
-    std::string at = path;
-    for (int depth = 0; depth < kMaxLinks; ++depth) {
-        std::string to;
-        if (read_link(at, to) != 0 || to.empty())
-            return at;
-        if (to.front() != '/') {
-            const auto slash = at.rfind('/');
-            if (slash != std::string::npos)
-                to = at.substr(0, slash + 1) + to;
-        }
-        at = std::move(to);
-    }
-    return path;
 }
 
 std::string absolute_path(const std::string& path)

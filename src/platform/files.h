@@ -39,6 +39,20 @@ private:
     int fd_ = -1;
 };
 
+// An open folder, to which the *_at calls below are relative: it stays the folder that was
+// opened, whatever later happens to the path that led to it. Linux opens it with O_PATH (no
+// read permission needed); elsewhere it is opened for reading.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(File handle) : handle_(std::move(handle)) {}
+    int fd() const { return handle_.fd(); }
+    bool is_open() const { return handle_.is_open(); }
+
+private:
+    File handle_;
+};
+
 enum class Kind { Missing, Regular, Folder, Link, Other };
 
 struct FileInfo {
@@ -58,8 +72,6 @@ struct FileInfo {
 int info_of(const std::string& path, FileInfo& info);
 int link_info_of(const std::string& path, FileInfo& info);
 int info_of(const File& file, FileInfo& info);
-// The text of the symbolic link at `path`: 0, or errno (EINVAL: no link).
-int read_link(const std::string& path, std::string& to);
 
 enum class Access {
     Read,      // never waits for a writer, even on a FIFO
@@ -89,16 +101,36 @@ int set_mode(int fd, unsigned mode);
 // Only root may give a file away; anyone else gets EPERM.
 int set_owner(int fd, unsigned owner, unsigned group);
 bool is_own(const FileInfo& info);
-// Whether this process may write to the file at `path`.
-bool may_write(const std::string& path);
 
 // An exclusive lock on an open file (0, or EWOULDBLOCK while another holds it), released when
 // the file is closed. A file system without locks answers with its errno.
 int try_lock(int fd);
 
-int rename_file(const std::string& from, const std::string& to);
-// Gives the file at `from` the name `to` as well; EEXIST, atomically, when `to` is taken.
-int link_file(const std::string& from, const std::string& to);
+// Calls relative to an open folder, on a name in it (no "/"). None follows a symbolic link at
+// the name itself: a link there is judged as the link it is (open_file_at: ELOOP).
+Folder open_folder(const std::string& path, int& error);
+// The folder `name` in `in` (also ".."); ENOTDIR or ELOOP when it is no folder or a link.
+Folder open_folder_at(const Folder& in, const char* name, int& error);
+int info_of(const Folder& folder, FileInfo& info);
+int info_at(const Folder& folder, const char* name, FileInfo& info);
+int read_link_at(const Folder& folder, const char* name, std::string& to);
+File open_file_at(const Folder& folder, const char* name, Access access, int& error);
+int rename_at(const Folder& folder, const char* from, const char* to);
+// Renames only while `to` is free (EEXIST otherwise), for file systems without hard links. Where
+// the system cannot make that one step, the name is checked first: the caller holds the lock
+// that keeps other saves of the file away meanwhile.
+int rename_if_free_at(const Folder& folder, const char* from, const char* to);
+int link_at(const Folder& folder, const char* from, const char* to);
+int remove_at(const Folder& folder, const char* name);
+int list_folder(const Folder& folder, std::vector<std::string>& names);
+int sync_folder(const Folder& folder);
+// A file with no name in `folder`, which a kill leaves nowhere (Linux: O_TMPFILE), made with
+// `mode`; not open when the system or the file system has none, with `error` telling why.
+File make_unnamed_file(const Folder& folder, unsigned mode, int& error);
+// Gives a file made by make_unnamed_file the free name `name`. It names the file through
+// /proc, which a chroot or a container may lack: any failure is answered with its errno.
+int name_unnamed_file(const File& file, const Folder& folder, const char* name);
+
 int remove_file(const std::string& path);
 int list_folder(const std::string& folder, std::vector<std::string>& names);
 // Flushes a folder's entries to disk, so that a file made or renamed in it lasts. A file system
@@ -107,19 +139,9 @@ int sync_folder(const std::string& folder);
 // Makes the folder and any missing parents, each on disk before the next relies on it.
 int make_folders(const std::string& folder, unsigned mode);
 
-// A file with no name in `folder`, which a kill leaves nowhere (Linux: O_TMPFILE), made with
-// `mode`; not open when the system or the file system has none, with `error` telling why.
-File make_unnamed_file(const std::string& folder, unsigned mode, int& error);
-// Gives a file made by make_unnamed_file the free name `name`. It names the file through
-// /proc, which a chroot or a container may lack: any failure is answered with its errno.
-int name_unnamed_file(const File& file, const std::string& name);
 // Six letters and digits, different at each call, for the name of a temporary file.
 std::string random_letters();
 
-// The file a chain of symbolic links at `path` ends at: `path` itself when it is no link. A
-// link that points nowhere gives the path it points to, so that a save creates that file and
-// the link stays.
-std::string link_target(const std::string& path);
 // The path with symbolic links resolved when it exists; otherwise joined to the working
 // directory when relative. Falls back to `path` itself when neither can be found.
 std::string absolute_path(const std::string& path);

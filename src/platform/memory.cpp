@@ -54,19 +54,9 @@ std::uint64_t proc_field(const char* file, const char* name)
 
 #endif
 
-} // namespace
-
-#if ORBELIN_LINUX_FAST_PATHS
-std::uint64_t memory_headroom()
-{
-    return std::min({proc_field("/proc/meminfo", "MemAvailable"),
-                     left_under(RLIMIT_AS, proc_field("/proc/self/status", "VmSize")),
-                     left_under(RLIMIT_DATA, proc_field("/proc/self/status", "VmData"))});
-}
-#else
 // POSIX tells neither the memory available nor what this process uses: the memory the machine
 // has and the limits themselves are the bound.
-std::uint64_t memory_headroom()
+std::uint64_t portable_headroom()
 {
     std::uint64_t machine = kUnknown;
 #ifdef _SC_PHYS_PAGES
@@ -76,6 +66,25 @@ std::uint64_t memory_headroom()
         machine = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
 #endif
     return std::min({machine, left_under(RLIMIT_AS, 0), left_under(RLIMIT_DATA, 0)});
+}
+
+} // namespace
+
+#if ORBELIN_LINUX_FAST_PATHS
+std::uint64_t memory_headroom()
+{
+    const std::uint64_t available = proc_field("/proc/meminfo", "MemAvailable");
+    const std::uint64_t size = proc_field("/proc/self/status", "VmSize");
+    const std::uint64_t data = proc_field("/proc/self/status", "VmData");
+    // Without /proc (a chroot, a container) the portable bound stands in.
+    if (available == kUnknown || size == kUnknown || data == kUnknown)
+        return portable_headroom();
+    return std::min({available, left_under(RLIMIT_AS, size), left_under(RLIMIT_DATA, data)});
+}
+#else
+std::uint64_t memory_headroom()
+{
+    return portable_headroom();
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include "read_file_bytes.h"
 #include "system_error_text.h"
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -91,9 +92,8 @@ Message no_memory_to_read(const std::string& path)
     return error_box("Fout", "Er is niet genoeg geheugen vrij om " + path + " in te lezen.");
 }
 
-Loaded load_bytes(const std::string& path)
+Loaded load_bytes(const std::string& path, FileBytes file)
 {
-    FileBytes file = read_file_bytes(path, kMemoryPerFileByte);
     Loaded out;
     if (file.status == FileBytes::Status::Read)
         out.read_stamp = file.stamp;
@@ -107,6 +107,10 @@ Loaded load_bytes(const std::string& path)
                         + ", en er is " + byte_count_text(file.headroom)
                         + " geheugen vrij, minder dan de drie keer de grootte van het bestand die "
                           "Orbelin ervoor nodig kan hebben.");
+        return out;
+    }
+    if (file.status == FileBytes::Status::NoMemory) {
+        out.result.error = no_memory_to_read(path);
         return out;
     }
     if (file.status == FileBytes::Status::Failed) {
@@ -130,6 +134,7 @@ Loaded load_bytes(const std::string& path)
     }
     const std::size_t end = last + 1;
     out.result.text_outside_array = !only_the_frame(text.substr(0, begin), text.substr(end));
+    out.result.zero_bytes_after_array = text.substr(end).find('\0') != std::string_view::npos;
 
     // The array text is a view into the document's own bytes, so strings can point into it.
     json::Document doc(std::move(file.bytes));
@@ -146,13 +151,13 @@ Loaded load_bytes(const std::string& path)
 }
 
 // Reading with every allocation failure turned into the box for it; whatever was allocated
-// goes with the unwinding. The file then counts as unusable, like one that could not be read:
-// no bytes are kept and no stamp of them, so the first save keeps a backup of it.
-Loaded load_from(const std::string& path)
+// goes with the unwinding. The file then counts as unusable, like one that could not be read.
+// `read` gives the file's bytes.
+template <class Read> Loaded load_from(const std::string& path, Read read)
 {
     Loaded out;
     try {
-        out = load_bytes(path);
+        out = load_bytes(path, read());
         out.result.interrupted_save = interrupted_save_notice(path);
     } catch (const std::bad_alloc&) {
         out = Loaded{};
@@ -190,11 +195,20 @@ Message folder_not_synced(const std::string& path, int error)
                           "vorige inhoud terugkomen."};
 }
 
+Message copy_left(const std::string& path, const std::string& copy, int error)
+{
+    return Message{Message::Kind::Warning, "Fout bij opslaan",
+                   path + " is opgeslagen, maar de kopie van de vorige inhoud, " + copy
+                       + ", kon daarna niet worden verwijderd (" + system_error_text(error)
+                       + "). Verwijder die kopie zelf; zolang zij bestaat, meldt Orbelin bij het starten "
+                         "een onderbroken opslag."};
+}
+
 } // namespace
 
 LoadResult read_data_file(const std::string& path)
 {
-    return std::move(load_from(path).result);
+    return std::move(load_from(path, [&] { return read_file_bytes(path, kMemoryPerFileByte); }).result);
 }
 
 DataFile::DataFile(std::string path) : path_(std::move(path)) {}
@@ -206,47 +220,58 @@ DataFile::DataFile(std::string path, WriteBytes write)
 
 LoadResult DataFile::load()
 {
-    // Looked at before the file is opened: what is swapped in after that is not what was read.
-    platform::FileInfo link;
-    loaded_link_ = platform::link_info_of(path_, link) == 0 && link.kind == platform::Kind::Link;
-    link_text_.clear();
-    Loaded loaded;
-    try {
-        if (loaded_link_)
-            (void)platform::read_link(path_, link_text_);
-        loaded = load_from(path_);
-    } catch (const std::bad_alloc&) { // the text of the link; the box is made in what load_from keeps
-        loaded.result.error = no_memory_to_read(path_);
+    // The path is resolved once, and the file opened in the folder it leads to without
+    // following a link there: what is read is what the stamp and the links describe.
+    pinned_.reset();
+    PinnedPath pinned;
+    int unresolved = 0;
+    platform::File file;
+    int error = 0;
+    // A link put at the name between the two steps is met by resolving again.
+    for (int tries = 0; tries < 3; ++tries) {
+        if ((unresolved = resolve_path(path_, pinned)))
+            break;
+        file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::Read, error);
+        if (error != ELOOP)
+            break;
     }
+    Loaded loaded = load_from(path_, [&] {
+        if (unresolved)
+            return read_file_bytes(platform::File(), unresolved, kMemoryPerFileByte);
+        return read_file_bytes(std::move(file), error, kMemoryPerFileByte);
+    });
     seen_ = true;
-    last_seen_ = loaded.read_stamp ? loaded.read_stamp : current_stamp(path_);
+    last_seen_ = loaded.read_stamp;
+    if (!unresolved) {
+        if (!last_seen_)
+            last_seen_ = stamp_at(pinned);
+        pinned_ = std::move(pinned);
+    }
+    zero_bytes_after_array_ = loaded.result.zero_bytes_after_array;
     keep_before_save_ = loaded.result.error            ? Keep::Unusable
                         : loaded.result.text_outside_array ? Keep::TextOutsideArray
                                                            : Keep::No;
     return std::move(loaded.result);
 }
 
-std::optional<std::string> DataFile::swapped_since_load() const
+std::optional<FileStamp> DataFile::stamp_at(const PinnedPath& pinned)
 {
-    platform::FileInfo now;
-    std::string text;
-    if (!seen_ || platform::link_info_of(path_, now) != 0)
+    platform::FileInfo info;
+    if (platform::info_at(pinned.folder, pinned.name.c_str(), info) != 0 || info.kind == platform::Kind::Missing)
         return std::nullopt;
-    const bool link = now.kind == platform::Kind::Link;
-    if (link && !loaded_link_)
-        return "het is sinds het inlezen vervangen door een symbolische koppeling";
-    if (link && (platform::read_link(path_, text) != 0 || text != link_text_))
-        return "de symbolische koppeling wijst sinds het inlezen naar een ander bestand";
-    if (!link && loaded_link_ && now.kind != platform::Kind::Missing)
-        return "de symbolische koppeling is sinds het inlezen vervangen door een bestand";
-    return std::nullopt;
+    return stamp_of(info);
 }
 
 bool DataFile::changed_on_disk() const
 {
     if (!seen_)
         return false;
-    return swapped_since_load().has_value() || current_stamp(path_) != last_seen_;
+    PinnedPath now;
+    if (resolve_path(path_, now) != 0)
+        return pinned_.has_value(); // it led somewhere, and leads nowhere now
+    if (pinned_ && moved_since(*pinned_, now))
+        return true;
+    return stamp_at(now) != last_seen_;
 }
 
 SaveResult DataFile::save(const Dashboard& data)
@@ -267,39 +292,74 @@ SaveResult DataFile::save(const Dashboard& data)
     }
 }
 
+namespace {
+
+SaveResult refused(SaveResult::Refusal why, Message error)
+{
+    SaveResult result;
+    result.refused = why;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
 SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
 {
     SaveResult result;
     // Measured before the file is touched, and refused when it would run away.
     const TextSize size = measure_data_file_text(data);
-    if (auto refused = refuse_text_size(data, size.total)) {
-        result.error = save_error(path_, *refused, unchanged(path_));
+    if (auto too_large = refuse_text_size(data, size.total)) {
+        result.error = save_error(path_, *too_large, unchanged(path_));
         return result;
     }
-    if (auto swapped = swapped_since_load()) {
-        result.error = save_error(path_, *swapped, unchanged(path_));
-        return result;
-    }
+    const auto changed = [&](const std::string& cause) {
+        return refused(SaveResult::Refusal::ChangedOutside, save_error(path_, cause, unchanged(path_)));
+    };
+    const std::string changed_since = "het is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg";
 
-    platform::FileInfo info;
-    const bool exists = platform::info_of(path_, info) == 0 && info.kind != platform::Kind::Missing;
+    // The one resolution of this save: every step below is relative to the folder it holds.
+    SaveTarget target;
+    if (const int error = open_save_target(path_, target)) {
+        if (seen_ && last_seen_)
+            return changed(changed_since);
+        if (error == ENOTDIR && !path_.empty() && path_.back() == '/')
+            return refused(SaveResult::Refusal::None,
+                           save_error(path_, "een naam die op \"/\" eindigt, is die van een map en niet van een bestand",
+                                      unchanged(path_)));
+        result.error = save_error(path_, system_error_text(error), unchanged(path_));
+        return result;
+    }
+    // The folder held since the load keeps its identity for as long as it is open, so a folder
+    // of the same device and number is that folder.
+    if (seen_ && pinned_) {
+        if (auto moved = moved_since(*pinned_, target.pinned))
+            return changed(*moved);
+    }
+    const platform::FileInfo& info = target.info;
+    const bool exists = info.kind != platform::Kind::Missing;
+    if (exists) {
+        // One save of the file at a time, across processes. The lock is on the file itself: a
+        // save that renames a new file over it leaves the locked one without the name, and a
+        // save that waited for that lock then finds the name leading elsewhere.
+        const int locked = platform::try_lock(target.file.fd());
+        if (locked == EWOULDBLOCK || locked == EAGAIN)
+            return changed("een ander programma slaat het op dit moment op");
+        platform::FileInfo at_name;
+        if (platform::info_at(target.pinned.folder, target.pinned.name.c_str(), at_name) != 0
+            || at_name.device != info.device || at_name.inode != info.inode)
+            return changed(changed_since);
+    }
     const std::optional<FileStamp> now = exists ? std::optional(stamp_of(info)) : std::nullopt;
     // Orbelin writes only over what it has read: a file that could not be used stays as it is
     // until it is mended, and a file changed by another program since the last read or save is
     // read again by the editor before any change of the user is written.
-    if (exists && keep_before_save_ == Keep::Unusable && !(seen_ && now != last_seen_)) {
-        result.refused = SaveResult::Refusal::Unusable;
-        result.error = save_error(path_, path_ + " kon niet worden ingelezen",
-                                  unchanged(path_) + " Het blijft zo tot het hersteld is.");
-        return result;
-    }
-    if (seen_ && now != last_seen_) {
-        result.refused = SaveResult::Refusal::ChangedOutside;
-        result.error = save_error(path_, "het is buiten Orbelin om gewijzigd sinds Orbelin het las of opsloeg",
-                                  unchanged(path_));
-        return result;
-    }
-    const SaveTarget target = save_target(path_); // the link resolved once, for the backup and the write
+    if (exists && keep_before_save_ == Keep::Unusable && !(seen_ && now != last_seen_))
+        return refused(SaveResult::Refusal::Unusable,
+                       save_error(path_, path_ + " kon niet worden ingelezen",
+                                  unchanged(path_) + " Het blijft zo tot het hersteld is."));
+    if (seen_ && now != last_seen_)
+        return changed(changed_since);
     // Only a regular file can be kept; anything else is refused by the write below.
     if (exists && info.kind == platform::Kind::Regular && keep_before_save_ == Keep::TextOutsideArray) {
         auto kept = keep_backup(target);
@@ -311,9 +371,12 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         }
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
-            path_ + " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals commentaar, "
-                    "een andere naam of een export), en wordt nu vervangen door de gegevens in Orbelin.\n\n"
-                    "De inhoud die er stond, is bewaard in " + platform::absolute_path(std::get<CopyMade>(kept).path) + "."};
+            path_ + (zero_bytes_after_array_
+                         ? " bevat na de data-array nul-bytes, zoals een onderbroken opslag ze achterlaat"
+                         : " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals commentaar, "
+                           "een andere naam of een export)")
+                + ", en wordt nu vervangen door de gegevens in Orbelin.\n\n"
+                  "De inhoud die er stond, is bewaard in " + std::get<CopyMade>(kept).path + "."};
         // Told once: the backup holds that content now.
         keep_before_save_ = Keep::No;
     }
@@ -321,15 +384,23 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
                               return write_data_file_text(data, size, fd, write, piece_);
                           }};
-    std::optional<WriteFailure> failed = write_file_safely(target, text, write_);
+    platform::FileInfo written;
+    std::optional<WriteFailure> failed = write_file_safely(target, text, write_, &written);
+    if (failed && failed->changed)
+        return changed(changed_since);
     if (!failed || failed->written) {
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
         result.ok = true;
         seen_ = true;
-        last_seen_ = current_stamp(path_);
+        // The stamp of the file written, not of whatever stands at the name by now.
+        last_seen_ = written.kind == platform::Kind::Regular ? std::optional(stamp_of(written)) : stamp_at(target.pinned);
+        pinned_ = std::move(target.pinned);
         keep_before_save_ = Keep::No;
-        if (failed)
+        zero_bytes_after_array_ = false;
+        if (failed && failed->copy_left)
+            result.error = copy_left(path_, failed->copy, failed->error);
+        else if (failed)
             result.error = folder_not_synced(path_, failed->error);
         return result;
     }

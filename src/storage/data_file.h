@@ -6,6 +6,7 @@
 #include "file_stamp.h"
 #include "json_writer.h"
 #include "message.h"
+#include "pinned_path.h"
 #include "safe_write.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct LoadResult {
     // = " and ";", white space aside): a comment, another name, an export. A save drops it, so
     // DataFile keeps a backup before the first one.
     bool text_outside_array = false;
+    // Of that text, NUL bytes after the array: what a save that overwrote the file in place
+    // and was killed leaves after a shorter new text.
+    bool zero_bytes_after_array = false;
     // A warning to show after any error: earlier saves of this file were interrupted while they
     // overwrote it in place, and left whole copies of its former content; the text names them.
     std::optional<Message> interrupted_save;
@@ -53,9 +57,9 @@ struct SaveResult {
     Refusal refused = Refusal::None;
 };
 
-// One data file over the editor's life: remembers what it last read or wrote, so that a save
-// first keeps a backup of a file that could not be used or that changed behind the editor's
-// back.
+// One data file over the editor's life: remembers where its path led and what it last read or
+// wrote, so that a save writes only over that file, unchanged since, and is refused otherwise.
+// load() may be called again to read the file anew; it pins the path afresh.
 class DataFile {
 public:
     explicit DataFile(std::string path = std::string(FILENAME));
@@ -81,8 +85,8 @@ private:
     };
     // save() without its last resort for a failed allocation.
     SaveResult save_text(const Dashboard& data, Progress& progress);
-    // Why the path may not be written now, when it is no longer what was loaded.
-    std::optional<std::string> swapped_since_load() const;
+    // The stamp of what stands at the pinned name now (no link followed).
+    static std::optional<FileStamp> stamp_at(const PinnedPath& pinned);
 
     std::string path_;
     WriteBytes write_;
@@ -91,14 +95,14 @@ private:
     // holds text outside the array that the save does not write back.
     enum class Keep { No, Unusable, TextOutsideArray };
     Keep keep_before_save_ = Keep::No;
+    bool zero_bytes_after_array_ = false;
     // The file as last read or written (nullopt: there was none); unknown before the first
     // load or save.
     bool seen_ = false;
     std::optional<FileStamp> last_seen_;
-    // What the path itself was at the load: a symbolic link (and its text) or not. A save
-    // writes only to what was loaded, never through a link put there since.
-    bool loaded_link_ = false;
-    std::string link_text_;
+    // Where the path led then: its links, and its folder held open. A save writes only there,
+    // never through a link moved since. Empty when the path led nowhere.
+    std::optional<PinnedPath> pinned_;
 };
 
 } // namespace orbelin

@@ -9,6 +9,7 @@ namespace orbelin {
 namespace {
 
 using platform::File;
+using platform::Folder;
 
 constexpr std::string_view kTemporary = ".deel-";
 constexpr std::size_t kLetters = 6; // what random_letters gives
@@ -19,6 +20,7 @@ constexpr int kMaxNames = 100;
 // temporary name that is left when it goes is removed.
 struct Temporary {
     File file;
+    const Folder* folder = nullptr;
     std::string name;
     Temporary() = default;
     Temporary(const Temporary&) = delete;
@@ -26,23 +28,23 @@ struct Temporary {
     ~Temporary()
     {
         if (!name.empty())
-            (void)platform::remove_file(name);
+            (void)platform::remove_at(*folder, name.c_str());
     }
 };
 
 std::string temporary_name(const NewFile& file)
 {
-    return file.folder + "/" + file.name + std::string(kTemporary) + platform::random_letters();
+    return file.name + std::string(kTemporary) + platform::random_letters();
 }
 
-int make_named(const NewFile& file, unsigned mode, Temporary& made)
+int make_named(const NewFile& file, const Folder& folder, unsigned mode, Temporary& made)
 {
     if (file.name.size() + kTemporary.size() + kLetters > platform::longest_name())
         return ENAMETOOLONG;
     for (int tries = 0; tries < kMaxNames; ++tries) {
         std::string name = temporary_name(file);
         int error = 0;
-        File opened = platform::open_file(name, platform::Access::Create, error);
+        File opened = platform::open_file_at(folder, name.c_str(), platform::Access::Create, error);
         if (error == EEXIST)
             continue;
         if (error)
@@ -71,77 +73,98 @@ int fill(const NewFile& file, const File& made)
     return platform::sync(made.fd());
 }
 
+// Renames the temporary name over `name` once may_replace agrees; EAGAIN when it does not.
+int rename_over(const NewFile& file, Temporary& made, const char* name)
+{
+    if (file.may_replace && !file.may_replace())
+        return EAGAIN;
+    if (int renamed = platform::rename_at(*made.folder, made.name.c_str(), name))
+        return renamed;
+    made.name.clear();
+    return 0;
+}
+
 // Names an unnamed file `name`, through a temporary name when one must be renamed over.
 // `unnameable`: the system could not name the file at all.
-int name_unnamed(const NewFile& file, Temporary& made, const std::string& name, bool replace,
-                 bool& unnameable)
+int name_unnamed(const NewFile& file, Temporary& made, const char* name, bool replace, bool& unnameable)
 {
-    const int error = platform::name_unnamed_file(made.file, name);
+    if (replace && file.may_replace && !file.may_replace())
+        return EAGAIN;
+    const int error = platform::name_unnamed_file(made.file, *made.folder, name);
     unnameable = error && error != EEXIST;
     if (!replace || error != EEXIST)
         return error;
     for (int tries = 0; tries < kMaxNames; ++tries) {
         std::string temporary = temporary_name(file);
-        const int named = platform::name_unnamed_file(made.file, temporary);
+        const int named = platform::name_unnamed_file(made.file, *made.folder, temporary.c_str());
         if (named == EEXIST)
             continue;
         unnameable = named != 0;
         if (named)
             return named;
         made.name = std::move(temporary);
-        if (int renamed = platform::rename_file(made.name, name))
-            return renamed;
-        made.name.clear();
-        return 0;
+        return rename_over(file, made, name);
     }
     return EEXIST;
 }
 
 // Gives a named temporary file `name`: renamed over it, or linked to it only while it is free.
-int name_temporary(Temporary& made, const std::string& name, bool replace)
+int name_temporary(const NewFile& file, Temporary& made, const char* name, bool replace)
 {
-    int error = replace ? platform::rename_file(made.name, name) : platform::link_file(made.name, name);
-    if (!replace && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
-        // No hard links on this file system (FAT): the free name is taken by an empty file
-        // first, which the rename then replaces.
-        File taken = platform::open_file(name, platform::Access::Create, error);
-        if (!error && (error = platform::rename_file(made.name, name)))
-            (void)platform::remove_file(name);
-        replace = true;
+    if (replace)
+        return rename_over(file, made, name);
+    int error = platform::link_at(*made.folder, made.name.c_str(), name);
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        // No hard links on this file system (FAT): the whole file is renamed to the free name.
+        if (!(error = platform::rename_if_free_at(*made.folder, made.name.c_str(), name)))
+            made.name.clear();
     }
-    if (!error && replace)
-        made.name.clear(); // a link leaves the temporary name, which goes with `made`
-    return error;
+    return error; // a link leaves the temporary name, which goes with `made`
 }
 
-// Sets `name` to its first `base` characters followed by ".n" (nothing for 0). The caller has
+// Sets `path` to its first `base` characters followed by ".n" (nothing for 0). The caller has
 // reserved room for the number, so that trying the next name allocates nothing.
-void number_name(std::string& name, std::size_t base, int n)
+void number_name(std::string& path, std::size_t base, int n)
 {
-    name.resize(base);
+    path.resize(base);
     if (n == 0)
         return;
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    name += '.';
-    name.append(digits, end);
+    path += '.';
+    path.append(digits, end);
 }
 
-// Makes, fills and names the new file: `name`, or the first of `name`.1 to `name`.`max` that is
-// free, or the one it replaces. `name` has room for any number, so that nothing fails for
-// memory once the file is named; it is left at the name taken.
-Written write(const NewFile& file, std::string& name, int max, bool replace)
+// Makes, fills and names the new file: the name at `path` from `prefix` on, or the first of it
+// with .1 to .`max` that is free, or the one it replaces. `path` has room for any number, so
+// that nothing fails for memory once the file is named; it is left at the name taken.
+Written write(const NewFile& file, std::string& path, std::size_t prefix, int max, bool replace)
 {
-    const std::size_t base = name.size();
+    const std::size_t base = path.size();
     Written written;
+    Folder opened;
+    const Folder* folder = file.at;
+    if (!folder) {
+        opened = platform::open_folder(file.folder, written.error);
+        if (written.error) {
+            written.made = false;
+            return written;
+        }
+        folder = &opened;
+    }
     const unsigned private_mode = file.mode ? 0600 : 0666;
     for (bool unnamed : {true, false}) {
         Temporary made;
+        made.folder = folder;
         int error = 0;
-        if (unnamed)
-            made.file = platform::make_unnamed_file(file.folder, private_mode, error);
-        else
-            error = make_named(file, private_mode, made);
+        if (unnamed) {
+            made.file = platform::make_unnamed_file(*folder, private_mode, error);
+            // Locked as well: on its way to a name it replaces, it has a temporary one.
+            if (!error)
+                (void)platform::try_lock(made.file.fd());
+        } else {
+            error = make_named(file, *folder, private_mode, made);
+        }
         if (error && unnamed)
             continue;
         if (error) {
@@ -149,13 +172,15 @@ Written write(const NewFile& file, std::string& name, int max, bool replace)
             written.made = false;
             return written;
         }
-        if ((written.error = fill(file, made.file)))
+        platform::FileInfo before;
+        if ((written.error = fill(file, made.file)) || (written.error = platform::info_of(made.file, before)))
             return written;
         bool unnameable = false;
         for (int n = 0; n <= max; ++n) {
-            number_name(name, base, n);
+            number_name(path, base, n);
+            const char* name = path.c_str() + prefix;
             error = unnamed ? name_unnamed(file, made, name, replace, unnameable)
-                            : name_temporary(made, name, replace);
+                            : name_temporary(file, made, name, replace);
             if (error != EEXIST || replace)
                 break;
         }
@@ -163,36 +188,52 @@ Written write(const NewFile& file, std::string& name, int max, bool replace)
         // again under a temporary name.
         if (error && unnameable)
             continue;
+        written.refused = error == EAGAIN;
         if ((written.error = error))
             return written;
-        written.folder_error = platform::sync_folder(file.folder);
+        if (platform::info_of(made.file, written.info) == 0) {
+            written.info.size = before.size;
+            written.info.mtime_sec = before.mtime_sec;
+            written.info.mtime_nsec = before.mtime_nsec;
+        }
+        written.folder_error = platform::sync_folder(*folder);
         return written;
     }
     return written;
+}
+
+std::string path_in(const NewFile& file, std::size_t& prefix)
+{
+    std::string path = file.folder == "/" ? std::string("/") : file.folder + "/";
+    prefix = path.size();
+    path.reserve(prefix + file.name.size() + 12); // "." and the digits of any int
+    path += file.name;
+    return path;
 }
 
 } // namespace
 
 Written replace_file(const NewFile& file)
 {
-    std::string name = file.folder + "/" + file.name;
-    Written written = write(file, name, 0, true);
+    std::size_t prefix = 0;
+    std::string path = path_in(file, prefix);
+    Written written = write(file, path, prefix, 0, true);
     if (!written.error)
-        written.path = std::move(name);
+        written.path = std::move(path);
     return written;
 }
 
 Written add_file(const NewFile& file, int max)
 {
-    std::string name = file.folder + "/" + file.name;
-    name.reserve(name.size() + 12); // "." and the digits of any int
-    Written written = write(file, name, max, false);
+    std::size_t prefix = 0;
+    std::string path = path_in(file, prefix);
+    Written written = write(file, path, prefix, max, false);
     if (!written.error)
-        written.path = std::move(name);
+        written.path = std::move(path);
     return written;
 }
 
-void remove_temporaries(const std::string& folder, const std::vector<std::string>& names)
+void remove_temporaries(const Folder& folder, const std::vector<std::string>& names)
 {
     std::vector<std::string> entries;
     if (platform::list_folder(folder, entries) != 0)
@@ -210,16 +251,16 @@ void remove_temporaries(const std::string& folder, const std::vector<std::string
     for (const std::string& entry : entries) {
         if (!is_temporary(entry))
             continue;
-        const std::string path = folder + "/" + entry;
         int error = 0;
-        File held = platform::open_file(path, platform::Access::Read, error);
+        File held = platform::open_file_at(folder, entry.c_str(), platform::Access::Read, error);
         platform::FileInfo opened, now;
         if (error || platform::info_of(held, opened) != 0 || opened.kind != platform::Kind::Regular
             || platform::try_lock(held.fd()) != 0)
             continue;
         // Still a temporary under that name: its save may have renamed it meanwhile.
-        if (platform::link_info_of(path, now) == 0 && now.device == opened.device && now.inode == opened.inode)
-            (void)platform::remove_file(path);
+        if (platform::info_at(folder, entry.c_str(), now) == 0 && now.device == opened.device
+            && now.inode == opened.inode)
+            (void)platform::remove_at(folder, entry.c_str());
     }
 }
 

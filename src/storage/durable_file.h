@@ -9,7 +9,10 @@
 // The new file has no name while it is written where the system allows (an unnamed file, which
 // a kill leaves nowhere). Elsewhere, and wherever such a file cannot be named (no /proc in a
 // chroot or a container), it is a temporary file named "<name>.deel-XXXXXX" beside its final
-// name, locked while it is written; remove_temporaries removes those that a killed save left.
+// name. Either is locked while it is written (also an unnamed file, which takes a temporary
+// name on its way to one it replaces); remove_temporaries removes those that a killed save left.
+//
+// Every step is relative to the folder held open, never to a path looked up again.
 #pragma once
 
 #include "files.h"
@@ -32,6 +35,11 @@ struct NewFile {
     std::optional<unsigned> mode;
     // Its owner and group, where the saver may give a file away (root); fine if not.
     std::optional<std::pair<unsigned, unsigned>> owner;
+    // The folder, open; without it `folder` is opened.
+    const platform::Folder* at = nullptr;
+    // Asked right before the file is renamed over the one it replaces: false keeps that one,
+    // and the new file goes (Written::refused).
+    std::function<bool()> may_replace;
 };
 
 struct Written {
@@ -39,6 +47,10 @@ struct Written {
     bool made = true;     // false when no new file could be made in the folder at all
     std::string path;     // the file's path once it has its name
     int folder_error = 0; // it has its name, but flushing the folder's entry failed
+    bool refused = false; // may_replace said no; `error` is then EAGAIN
+    // Once named: the file as written. Its size and modification time are those it had before
+    // it took its name, so that a write by another program in the moment after still shows.
+    platform::FileInfo info;
 };
 
 // Renames the new file over `folder/name`, whatever file is there.
@@ -48,6 +60,7 @@ Written add_file(const NewFile& file, int max);
 
 // Removes the temporary files "<name>.deel-XXXXXX" in `folder`, for each of `names`, that no
 // running save holds any more. Where the file system has no locks, nothing is removed.
-void remove_temporaries(const std::string& folder, const std::vector<std::string>& names);
+// Lists the folder once.
+void remove_temporaries(const platform::Folder& folder, const std::vector<std::string>& names);
 
 } // namespace orbelin

@@ -45,22 +45,36 @@ std::string cause_of(int error)
 }
 
 // Writes the copy in the first place that takes it: the copy, or the errno in each place tried.
+// Beside the file it goes into the file's open folder.
 std::variant<CopyMade, std::vector<std::pair<const Place*, int>>>
-keep(const std::vector<Place>& places, NewFile file, unsigned mode, int max)
+keep(const std::vector<Place>& places, const platform::Folder& beside, NewFile file, unsigned mode, int max)
 {
     std::vector<std::pair<const Place*, int>> failures;
+    failures.reserve(places.size());
     for (const Place& place : places) {
         int error = place.beside ? 0 : platform::make_folders(place.folder, 0700);
         if (!error) {
             file.folder = place.folder;
             file.name = place.name;
             file.mode = place.beside ? mode : 0600;
+            file.at = place.beside ? &beside : nullptr;
+            // All it holds is made before the copy has its name: once named, nothing may fail.
+            CopyMade made{{}, {}, file.at, place.beside ? std::string() : place.folder};
+            made.name.reserve(place.name.size() + 12);
             Written written = add_file(file, max);
-            // A copy whose folder entry may not be on disk is not relied on.
-            if (!written.error && written.folder_error)
-                (void)platform::remove_file(written.path);
-            if (!(error = written.error ? written.error : written.folder_error))
-                return CopyMade{std::move(written.path), place.folder};
+            if (!written.error) {
+                made.name.assign(written.path, written.path.rfind('/') + 1);
+                made.path = std::move(written.path);
+                // A copy whose folder entry may not be on disk is not relied on.
+                if (written.folder_error) {
+                    (void)remove_save_copy(made);
+                    error = written.folder_error;
+                } else {
+                    return made;
+                }
+            } else {
+                error = written.error;
+            }
         }
         failures.emplace_back(&place, error);
     }
@@ -83,30 +97,48 @@ std::vector<Place> places_for(const std::string& path, const std::string& absolu
     return places;
 }
 
+int open_save_target(const std::string& path, SaveTarget& save)
+{
+    save.path = path;
+    if (int error = resolve_path(path, save.pinned))
+        return error;
+    const PinnedPath& pinned = save.pinned;
+    save.target = pinned.folder_path == "/" ? "/" + pinned.name : pinned.folder_path + "/" + pinned.name;
+    save.backups = places_for(save.target, save.target, kBackup);
+    save.copies = places_for(save.target, save.target, kSaveCopy);
+    int error = 0;
+    save.file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::ReadWrite, error);
+    save.writable = !error;
+    save.write_error = error;
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR)
+        save.file = platform::open_file_at(pinned.folder, pinned.name.c_str(), platform::Access::Read, error);
+    if (error == ENOENT) {
+        save.info = platform::FileInfo{};
+        return 0;
+    }
+    if (error)
+        return error;
+    return platform::info_of(save.file, save.info);
+}
+
 SaveTarget save_target(const std::string& path)
 {
-    const std::string target = platform::link_target(path), absolute = platform::absolute_path(path);
-    return {path, target, platform::folder_of(target), platform::name_of(target),
-            places_for(path, absolute, kBackup), places_for(absolute, absolute, kSaveCopy)};
+    SaveTarget save;
+    (void)open_save_target(path, save);
+    return save;
 }
 
 std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save)
 {
-    int error = 0;
-    platform::File source = platform::open_file(save.path, platform::Access::Read, error);
-    platform::FileInfo info;
-    if (error || (error = platform::info_of(source, info)))
-        return CopyFailed{system_error_text(error)};
-    if (info.kind != platform::Kind::Regular)
+    if (save.info.kind != platform::Kind::Regular)
         return CopyFailed{"het is geen gewoon bestand"};
-
     NewFile file;
-    file.fill = [&source](const platform::File& copy) {
+    file.fill = [&save](const platform::File& copy) {
         char buffer[64 * 1024];
         std::uint64_t at = 0;
         for (;;) {
             std::size_t got = 0;
-            if (int failed = platform::read_at(source.fd(), buffer, sizeof buffer, at, got))
+            if (int failed = platform::read_at(save.file.fd(), buffer, sizeof buffer, at, got))
                 return failed;
             if (got == 0)
                 return 0;
@@ -115,7 +147,7 @@ std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save)
             at += got;
         }
     };
-    auto kept = keep(save.backups, std::move(file), info.mode, kMaxBackups);
+    auto kept = keep(save.backups, save.pinned.folder, std::move(file), save.info.mode, kMaxBackups);
     if (auto* made = std::get_if<CopyMade>(&kept))
         return std::move(*made);
     std::string failed;
@@ -131,17 +163,22 @@ std::variant<CopyMade, CopyFailed> keep_save_copy(const SaveTarget& save, std::s
 {
     NewFile file;
     file.fill = [old](const platform::File& copy) { return platform::write_all(copy, old); };
-    auto kept = keep(save.copies, std::move(file), mode, kMaxCopies);
+    auto kept = keep(save.copies, save.pinned.folder, std::move(file), mode, kMaxCopies);
     if (auto* made = std::get_if<CopyMade>(&kept))
         return std::move(*made);
     const auto& failures = std::get<1>(kept);
     return CopyFailed{system_error_text(failures.empty() ? ENOENT : failures.back().second)};
 }
 
-void remove_save_copy(const CopyMade& copy)
+int remove_save_copy(const CopyMade& copy)
 {
-    if (platform::remove_file(copy.path) == 0)
-        (void)platform::sync_folder(copy.folder); // else the next start would report a finished save
+    // Flushed, or the next start would report a finished save.
+    if (copy.at) {
+        const int error = platform::remove_at(*copy.at, copy.name.c_str());
+        return error ? error : platform::sync_folder(*copy.at);
+    }
+    const int error = platform::remove_file(copy.path);
+    return error ? error : platform::sync_folder(copy.folder);
 }
 
 std::vector<std::string> left_save_copies(const std::string& path)
@@ -173,10 +210,18 @@ std::vector<std::string> left_save_copies(const std::string& path)
 
 void remove_left_temporaries(const SaveTarget& save)
 {
+    std::vector<std::string> beside{save.pinned.name};
+    std::vector<std::string> in_state;
     for (const std::vector<Place>* places : {&save.backups, &save.copies})
         for (const Place& place : *places)
-            remove_temporaries(place.folder, {place.name});
-    remove_temporaries(save.folder, {save.name});
+            (place.beside ? beside : in_state).push_back(place.name);
+    remove_temporaries(save.pinned.folder, beside);
+    if (save.copies.size() > 1 && !in_state.empty()) {
+        int error = 0;
+        const platform::Folder state = platform::open_folder(save.copies.back().folder, error);
+        if (!error)
+            remove_temporaries(state, in_state);
+    }
 }
 
 } // namespace orbelin

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "durable_file.h"
+#include "pinned_path.h"
 
 #include <variant>
 
@@ -23,33 +24,44 @@ struct Place {
 };
 std::vector<Place> places_for(const std::string& path, const std::string& absolute, std::string_view suffix);
 
-// Where a save of the file at `path` writes, worked out once as it starts.
+// Where a save of the file at `path` writes, worked out once as it starts: the path resolved
+// (its folder held open), and the file now at its name, opened without following a link.
 struct SaveTarget {
-    std::string path, target;   // as given (a symbolic link, maybe), and the file it leads to
-    std::string folder, name;   // of `target`
-    std::vector<Place> backups; // beside `path`, else in the state folder
-    std::vector<Place> copies;  // beside `target`, else in the state folder
+    std::string path;           // as given (a symbolic link, maybe)
+    PinnedPath pinned;          // where it leads
+    std::string target;         // the file it leads to, as an absolute path
+    platform::File file;        // that file, when there is one (else not open)
+    platform::FileInfo info;    // of `file`; Kind::Missing when there is none
+    bool writable = false;      // `file` is open for writing
+    int write_error = 0;        // else why not (EACCES, EROFS, ...)
+    std::vector<Place> backups; // beside the file, else in the state folder
+    std::vector<Place> copies;  // the same
 };
+// 0, or the errno of what failed: the path could not be resolved, or the file not opened.
+int open_save_target(const std::string& path, SaveTarget& save);
+// The same, for tests: a failure shows in the first call that uses the target.
 SaveTarget save_target(const std::string& path);
 
 struct CopyMade {
     std::string path;
-    std::string folder; // its folder, made before, so that removing the copy allocates nothing
+    std::string name;                    // in its folder
+    const platform::Folder* at = nullptr; // its folder: the file's own when the copy is beside it
+    std::string folder;                  // else this one, by its path
 };
 struct CopyFailed { std::string cause; }; // in Dutch
 
-// A backup of the file a save replaces, with its permission bits.
+// A backup of the file a save replaces (save.file), with its permission bits.
 std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save);
 // A copy of `old`, the content of the file a save overwrites, with the permission bits `mode`.
 std::variant<CopyMade, CopyFailed> keep_save_copy(const SaveTarget& save, std::string_view old,
                                                   unsigned mode);
-// Removes a copy once the new content is on disk; allocates nothing.
-void remove_save_copy(const CopyMade& copy);
+// Removes a copy once the new content is on disk; allocates nothing. 0, or the errno.
+int remove_save_copy(const CopyMade& copy);
 // The copies that saves of `path` left in both places because they were interrupted.
 std::vector<std::string> left_save_copies(const std::string& path);
 
-// Removes the temporary files that killed saves left, beside the file, beside the file its link
-// points to, and in the state folder; never one that a running save holds.
+// Removes the temporary files that killed saves left, beside the file and in the state folder;
+// never one that a running save holds. Each folder is listed once.
 void remove_left_temporaries(const SaveTarget& save);
 
 } // namespace orbelin

@@ -89,6 +89,11 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
 {
     int error = 0;
     platform::File file = platform::open_file(path, platform::Access::Read, error);
+    return read_file_bytes(std::move(file), error, factor);
+}
+
+FileBytes read_file_bytes(platform::File file, int error, std::uint64_t factor)
+{
     if (error == ENOENT || error == ENOTDIR)
         return {};
     platform::FileInfo info;
@@ -113,7 +118,8 @@ FileBytes read_file_bytes(const std::string& path, std::uint64_t factor)
     try {
         result.bytes = json::SourceBuffer(static_cast<std::size_t>(file_size));
     } catch (const std::bad_alloc&) {
-        return too_large();
+        result.status = FileBytes::Status::NoMemory;
+        return result;
     }
     result.status = FileBytes::Status::Read;
     result.stamp = stamp_of(info);

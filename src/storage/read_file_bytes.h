@@ -2,6 +2,7 @@
 #pragma once
 
 #include "file_stamp.h"
+#include "files.h"
 #include "json_value.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace orbelin {
 
 struct FileBytes {
-    enum class Status { Read, Missing, Failed, TooLarge };
+    // NoMemory: its bytes could not be allocated although the memory seemed to be there.
+    enum class Status { Read, Missing, Failed, TooLarge, NoMemory };
     Status status = Status::Missing;
     json::SourceBuffer bytes;   // when Read
     FileStamp stamp;            // when Read: the file as it was opened
@@ -26,7 +28,9 @@ struct FileBytes {
 // Nothing at `path` (also a dangling symbolic link, or a parent that is no directory) is Missing.
 // Anything that is not a regular file is Failed without being read, so that a FIFO cannot block.
 // A file is TooLarge, without being read, when the memory left is less than `factor` times its
-// size, or when its bytes cannot be allocated.
+// size; NoMemory when its bytes cannot be allocated.
 FileBytes read_file_bytes(const std::string& path, std::uint64_t factor);
+// The same for a file opened already; when it is not open, `open_error` says why.
+FileBytes read_file_bytes(platform::File file, int open_error, std::uint64_t factor);
 
 } // namespace orbelin

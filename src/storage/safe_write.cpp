@@ -1,5 +1,7 @@
 #include "safe_write.h"
 
+#include "file_stamp.h"
+
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -13,7 +15,12 @@ using platform::Kind;
 
 WriteFailure failure(int error)
 {
-    return WriteFailure{error, {}, true, {}, false};
+    return WriteFailure{error, {}, true, {}, false, false, false};
+}
+
+bool same_stamp(const FileInfo& a, const FileInfo& b)
+{
+    return stamp_of(a) == stamp_of(b);
 }
 
 std::optional<WriteFailure> refuse_non_regular(const FileInfo& info)
@@ -21,7 +28,7 @@ std::optional<WriteFailure> refuse_non_regular(const FileInfo& info)
     if (info.kind == Kind::Folder)
         return failure(EISDIR);
     if (info.kind != Kind::Regular)
-        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false};
+        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false, false, false};
     return std::nullopt;
 }
 
@@ -65,51 +72,71 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_v
 }
 
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              const WriteBytes& write)
+                                              const WriteBytes& write, platform::FileInfo* written_info)
 {
+    if (!save.pinned.folder.is_open())
+        return failure(ENOENT);
     remove_left_temporaries(save);
-    FileInfo info;
-    if (int error = platform::info_of(save.path, info))
-        return failure(error);
+    const FileInfo& info = save.info;
     const bool exists = info.kind != Kind::Missing;
     if (exists) {
         if (auto refused = refuse_non_regular(info))
             return refused;
     }
-    if (exists && !platform::may_write(save.target))
-        return write_in_place(save, content, write);
+    if (exists && !save.writable)
+        return write_in_place(save, content, write, written_info);
 
-    NewFile file{save.folder, save.name,
-                 [&](const platform::File& made) { return content.write_to(made.fd(), write); }, {}, {}};
+    NewFile file{save.pinned.folder_path, save.pinned.name,
+                 [&](const platform::File& made) { return content.write_to(made.fd(), write); }, {}, {},
+                 &save.pinned.folder, {}};
     if (exists) {
         file.mode = info.mode;
         if (!platform::is_own(info))
             file.owner = {info.owner, info.group};
     }
+    // What was opened must still stand at the name the moment before it is replaced: another
+    // program's file that took the name meanwhile is not overwritten.
+    file.may_replace = [&save] {
+        FileInfo now;
+        return platform::info_at(save.pinned.folder, save.pinned.name.c_str(), now) == 0
+               && now.kind == save.info.kind
+               && (now.kind == Kind::Missing || same_stamp(now, save.info));
+    };
     Written written = replace_file(file);
+    if (written.refused)
+        return WriteFailure{0, {}, true, {}, false, true, false};
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
     // temporary one), or it cannot be renamed over the file (a file mounted on its own).
     const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
-        return write_in_place(save, content, write);
+        return write_in_place(save, content, write, written_info);
     if (error)
         return failure(error);
+    if (written_info)
+        *written_info = written.info;
     if (written.folder_error)
-        return WriteFailure{written.folder_error, {}, true, {}, true};
+        return WriteFailure{written.folder_error, {}, true, {}, true, false, false};
     return std::nullopt;
 }
 
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           const WriteBytes& write)
+                                           const WriteBytes& write, platform::FileInfo* written_info)
 {
     int error = 0;
-    platform::File file = platform::open_file(save.path, platform::Access::ReadWrite, error);
-    const bool created = error == ENOENT;
-    if (created)
-        file = platform::open_file(save.path, platform::Access::Create, error);
+    platform::File made;
+    const platform::File* file = &save.file;
+    const bool created = save.info.kind == Kind::Missing;
+    if (!save.pinned.folder.is_open())
+        return failure(ENOENT);
+    if (created) {
+        made = platform::open_file_at(save.pinned.folder, save.pinned.name.c_str(), platform::Access::Create, error);
+        file = &made;
+    } else if (!save.writable) {
+        return failure(save.write_error ? save.write_error : EACCES);
+    }
     FileInfo info;
-    if (error || (error = platform::info_of(file, info)))
+    if (error || (error = platform::info_of(*file, info)))
         return failure(error);
     if (auto refused = refuse_non_regular(info))
         return refused;
@@ -119,7 +146,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
     // itself is neither old nor new; a kill then leaves the copy, which the next start names.
     std::string old(static_cast<std::size_t>(info.size), '\0');
     std::size_t got = 0;
-    if ((error = platform::read_at(file.fd(), old.data(), old.size(), 0, got)))
+    if ((error = platform::read_at(file->fd(), old.data(), old.size(), 0, got)))
         return failure(error);
     old.resize(got);
     std::optional<CopyMade> copy;
@@ -129,33 +156,44 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
             return WriteFailure{0,
                                 "er kon geen kopie van de huidige inhoud worden bewaard terwijl het "
                                 "bestand ter plekke wordt overschreven (" + failed->cause + ")",
-                                true, {}, false};
+                                true, {}, false, false, false};
         copy = std::move(std::get<CopyMade>(kept));
     }
+    auto drop_copy = [&] { return copy ? remove_save_copy(*copy) : 0; };
+    auto not_written = [&](int failed) {
+        if (created)
+            (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
+        else
+            (void)drop_copy();
+        return failure(failed);
+    };
 
-    // Reserving the space first finds a full disk before anything has been overwritten.
+    // Reserving the space first finds a full disk before anything has been overwritten; a
+    // failure up to here leaves the file as it was.
     if (content.size > old.size())
-        error = platform::reserve(file.fd(), content.size);
+        error = platform::reserve(file->fd(), content.size);
     if (!error)
-        error = platform::seek(file.fd(), 0);
+        error = platform::seek(file->fd(), 0);
+    if (error)
+        return not_written(error);
+    error = write_content(content, file->fd(), write);
     if (!error)
-        error = write_content(content, file.fd(), write);
+        error = platform::truncate(file->fd(), content.size);
     if (!error)
-        error = platform::truncate(file.fd(), content.size);
-    if (!error)
-        error = platform::sync(file.fd());
+        error = platform::sync(file->fd());
     if (!error) {
-        if (copy)
-            remove_save_copy(*copy);
+        if (written_info)
+            (void)platform::info_of(*file, *written_info);
+        // A copy that stays would be named at every start as an interrupted save: say so now.
+        if (int kept = drop_copy())
+            return WriteFailure{kept, {}, true, std::move(copy->path), true, false, true};
         return std::nullopt;
     }
-    if (created) {
-        (void)platform::remove_file(save.path);
-        return failure(error);
-    }
-    if (!take_back(file.fd(), old))
-        return WriteFailure{error, {}, false, std::move(copy->path), false}; // the user's one whole copy now: it stays
-    remove_save_copy(*copy);
+    if (created)
+        return not_written(error);
+    if (!take_back(file->fd(), old))
+        return WriteFailure{error, {}, false, std::move(copy->path), false, false, false}; // the user's one whole copy now: it stays
+    (void)drop_copy();
     return failure(error);
 }
 

@@ -19,9 +19,13 @@ struct WriteFailure {
     std::string cause;         // else the cause in Dutch, e.g. "het is geen gewoon bestand"
     bool file_intact = true;   // false only when an in-place write could not be taken back
     std::string copy;          // then: where the whole former content is kept
-    // The file holds the new content, but its folder's entry could not be flushed to disk
-    // (`error`): the save is done, and a power cut may yet bring the old file back.
+    // The file holds the new content. With `error`: its folder's entry could not be flushed to
+    // disk, so that a power cut may yet bring the old file back; or, with `copy_left`, the copy
+    // of the former content (`copy`) could not be removed.
     bool written = false;
+    // Nothing was written: the file at the name is no longer the one the save opened.
+    bool changed = false;
+    bool copy_left = false;
 };
 
 // A file's new content, made as it is written: `write_to` writes all `size` bytes at the file's
@@ -37,9 +41,13 @@ struct NewContent {
 // and, where the saver may give it away (root), its owner. Refuses anything but a regular file,
 // never replacing a FIFO or a device. A file the saver may not write is not replaced behind its
 // back: like a folder that takes no new file, or a file that cannot be renamed over (a file
-// mounted on its own), it sends the save to write_in_place, which reports why not.
+// mounted on its own), it sends the save to write_in_place, which reports why not. Every step is
+// relative to the save's open folder; the rename happens only while the file that open_save_target
+// found still stands at the name, stamp and all (else `changed`, and nothing is written).
+// `written`, when given, is set to the file as written (its stamp for the next save).
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              const WriteBytes& write = {});
+                                              const WriteBytes& write = {},
+                                              platform::FileInfo* written = nullptr);
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes,
                                               const WriteBytes& write = {});
 
@@ -48,7 +56,8 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::strin
 // disk; without one nothing is written. Space is reserved before the old content is touched,
 // and when the write still fails, for whatever reason, the old content is written back.
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           const WriteBytes& write = {});
+                                           const WriteBytes& write = {},
+                                           platform::FileInfo* written = nullptr);
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes,
                                            const WriteBytes& write = {});
 

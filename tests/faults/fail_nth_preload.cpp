@@ -11,6 +11,8 @@
 //   ORBELIN_FAIL_FILE=NAME     the file name that arms the counting (default data.js).
 //   ORBELIN_NO_TMPFILE=1       open(O_TMPFILE) fails with EOPNOTSUPP, as on a file system
 //                              without unnamed files.
+//   ORBELIN_NO_HARD_LINKS=1    link and linkat fail with EPERM at once, as on a file system
+//                              without hard links (FAT, exFAT); ORBELIN_HOLD then holds a rename.
 //   ORBELIN_SLOW_WRITE=1       a write or pwrite of more than 16 KiB to a regular file writes
 //                              16 KiB after a short pause: a slow disk, so that kills land mid-save.
 //   ORBELIN_HOLD=FILE          the first rename or link after data.js is opened waits while FILE
@@ -71,6 +73,7 @@ std::atomic<bool> g_armed{false};
 const char* g_arm_name = "data.js";
 const char* g_report = nullptr;
 bool g_no_tmpfile = false;
+bool g_no_hard_links = false;
 bool g_slow_write = false;
 const char* g_hold = nullptr;
 std::atomic<bool> g_held{false};
@@ -237,6 +240,7 @@ __attribute__((constructor)) void configure()
         g_arm_name = name;
     g_report = std::getenv("ORBELIN_FAIL_REPORT");
     g_no_tmpfile = std::getenv("ORBELIN_NO_TMPFILE") != nullptr;
+    g_no_hard_links = std::getenv("ORBELIN_NO_HARD_LINKS") != nullptr;
     g_slow_write = std::getenv("ORBELIN_SLOW_WRITE") != nullptr;
     g_hold = std::getenv("ORBELIN_HOLD");
     g_swap_to = std::getenv("ORBELIN_SWAP_TO");
@@ -589,6 +593,8 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsign
 int link(const char* from, const char* to)
 {
     REAL("link", int (*)(const char*, const char*));
+    if (g_no_hard_links)
+        return fail(EPERM, -1);
     maybe_hold();
     return fail_now(kLink) ? fail(EIO, -1) : real_fn(from, to);
 }
@@ -596,6 +602,8 @@ int link(const char* from, const char* to)
 int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags)
 {
     REAL("linkat", int (*)(int, const char*, int, const char*, int));
+    if (g_no_hard_links)
+        return fail(EPERM, -1);
     maybe_hold();
     return fail_now(kLink) ? fail(EIO, -1) : real_fn(from_dir, from, to_dir, to, flags);
 }

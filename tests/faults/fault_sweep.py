@@ -4,12 +4,13 @@ and over `format` saving normally and in place, and asserts only what a user can
 
 - never a signal;
 - `check`: exit 0 with the right counts, or exit 1 with a message ("Fout", "Onvoldoende
-  geheugen"), and the file untouched;
+  geheugen"), and the file untouched; never a failed allocation called a file too large;
 - `format`: exit 0 with the new bytes in data.js, or exit 1 with an error message and either
   the old bytes or the name of a complete copy of them; "niet gewijzigd" only when data.js
   holds its old bytes;
 - no file left in the folders that is neither data.js, a backup, nor named by the message;
-  one that the next save removes is forgiven.
+  one that the next save removes is forgiven (a temporary file whose removal failed), one that
+  the next run names (a copy that warns of a save that was never interrupted) is not.
 
 Usage: fault_sweep.py small|two-part (small: a few KB; two-part: 9 MiB, the size at which
 the reading and writing go in two parts)."""
@@ -106,6 +107,15 @@ def judge_check(s, outcome, expected_out, fault):
         fault(f"exit {outcome.code}: {said}")
     if read(s.data) != s.old:
         fault("check changed data.js")
+    judge_words(outcome, fault)
+
+
+def judge_words(outcome, fault):
+    """What no fault may be called: these files are small beside the memory left, so a file
+    too large to read can only be a failed allocation under another name."""
+    if "te groot om in te lezen" in outcome.err:
+        fault("a failed allocation is reported as a file too large to read: "
+              + outcome.err.strip().replace("\n", " | ")[-300:])
 
 
 def judge_format(s, outcome, new, fault):
@@ -132,6 +142,7 @@ def judge_format(s, outcome, new, fault):
             fault(f"says \"niet gewijzigd\" but data.js does not hold its old bytes: {said}")
     else:
         fault(f"exit {outcome.code}: {said}")
+    judge_words(outcome, fault)
 
 
 def summary(faults):
@@ -173,9 +184,11 @@ def sweep_family(s, command, family, size, expected, verdict):
         if strays and not outcome.signalled:
             # Forgiven if the next save of the file removes them.
             after = s.tool.run(["format", s.data])
-            left = [p for p in s.strays(outcome.err, after.err) if p in strays]
+            left = [p for p in s.strays(outcome.err) if p in strays]
             if left:
-                fault(f"left {', '.join(left)}, which the next save did not remove either")
+                named = [p for p in left if p in after.err]
+                fault(f"left {', '.join(left)}, which the next save did not remove either"
+                      + (f" (and named {', '.join(named)})" if named else ""))
     print(f"{s.name} {command} {family}: {counted.calls} calls, {runs} runs", flush=True)
     return runs
 

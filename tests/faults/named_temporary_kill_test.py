@@ -6,8 +6,9 @@ content is written under a temporary name beside data.js first.
   each kill. Then one save runs to its end: the folder must hold nothing but data.js (and
   backups, and files its message names): the temporaries of the killed saves are gone.
 - A running save keeps its temporary: a save paused by the shim just before its temporary
-  takes the name data.js, while a second `format` of the same file runs to its end; the first
-  must then finish with exit 0 and the new bytes."""
+  takes the name data.js, while a second `format` of the same file runs; the second must be
+  refused (one save of a file at a time) without removing the first one's temporary, and the
+  first must then finish with exit 0 and the new bytes."""
 import os
 import random
 import subprocess
@@ -120,8 +121,10 @@ def running_save_keeps_its_temporary(verdict, tool, root, folder, old, new):
     first_code, second_code = first.wait(), second.wait()
     if first_code != 0:
         verdict.fault(f"the held save: exit {first_code}: {first.stderr.read().decode().strip()}")
-    if second_code != 0:
-        verdict.fault(f"the second save: exit {second_code}: {second.stderr.read().decode().strip()}")
+    said = second.stderr.read().decode().strip()
+    if second_code != 1 or "een ander programma slaat het op dit moment op" not in said:
+        verdict.fault(f"the second save, while the first runs: exit {second_code}, expected 1 "
+                      f"with the refusal: {said}")
     if read(data) != new:
         verdict.fault("after both saves data.js does not hold the new bytes")
     if others(folder):

@@ -1,5 +1,6 @@
 """Saving where /proc is missing (a chroot, a minimal container): `format` must still replace
-data.js with the new bytes and leave nothing else behind. Shown as root with a mount namespace
+data.js with the new bytes and leave nothing else behind, and the memory a file needs is
+still weighed against the limit on the address space. Shown as root with a mount namespace
 of its own (unshare -m) and an empty tmpfs over /proc; skipped where that is not permitted."""
 import os
 import shutil
@@ -47,6 +48,18 @@ def main():
                           f"{saved.err.strip()}")
         if files_in(folder) != ["data.js"]:
             verdict.fault(f"format of a {size} file without /proc left {files_in(folder)}")
+
+    # Without /proc the limit on the address space still bounds what is read: a file that needs
+    # more than it leaves is refused at once with its size, not read until memory runs out.
+    prlimit = shutil.which("prlimit")
+    if prlimit:
+        big = dashboard_text(75000, 300)
+        write(data, big)
+        limit = 2 * len(big)
+        checked = Tool(state, hide_proc + [prlimit, f"--as={limit}", "--"]).run(["check", data])
+        if checked.code != 1 or "te groot om in te lezen" not in checked.err:
+            verdict.fault(f"check of a {len(big) >> 20} MiB file without /proc under a {limit >> 20} MiB "
+                          f"address space: exit {checked.code}: {checked.err.strip()}")
     verdict.finish()
 
 

@@ -3,6 +3,7 @@
 #include "safe_write.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -398,6 +400,8 @@ TEST_F(DataFileTest, BigTextIsWrittenInTwoPartsThatMeet)
     EXPECT_TRUE(slurp(at("data.js")) == text) << "the parts do not make the text";
 }
 
+// What cannot be read is never written over (a folder, a FIFO); a path that leads through no
+// folder, or names a folder by its last "/", gets its own cause. Nothing is made anywhere.
 TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
 {
     ASSERT_EQ(::mkdir(at("data.js").c_str(), 0755), 0);
@@ -405,14 +409,16 @@ TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
     put(at("plat"), "plat bestand");
     ASSERT_EQ(::mkfifo(at("fifo.js").c_str(), 0644), 0);
 
+    using Refusal = SaveResult::Refusal;
     struct Case {
         std::string name;
         std::string_view cause;
+        Refusal refused;
     } cases[] = {
-        {"data.js", "map"},
-        {"plat/data.js", "geen map"},
-        // A rename would replace a FIFO or a device as readily: only a regular file is replaced.
-        {"fifo.js", "geen gewoon bestand"},
+        {"data.js", "kon niet worden ingelezen", Refusal::Unusable},
+        {"plat/data.js", "geen map", Refusal::None},
+        {"fifo.js", "kon niet worden ingelezen", Refusal::Unusable},
+        {"nieuw.js/", "eindigt, is die van een map", Refusal::None},
     };
     for (const Case& c : cases) {
         DataFile file(at(c.name));
@@ -422,6 +428,7 @@ TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
         ASSERT_TRUE(saved.error) << c.name;
         EXPECT_EQ(saved.error->title, "Fout bij opslaan");
         EXPECT_NE(saved.error->text.find(c.cause), std::string::npos) << saved.error->text;
+        EXPECT_EQ(saved.refused, c.refused) << c.name;
         EXPECT_FALSE(saved.backup_notice) << c.name;
     }
     struct stat st {};
@@ -464,60 +471,134 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     EXPECT_EQ(entries(), QStringList{"data.js"});
 }
 
-TEST_F(DataFileTest, FirstSaveAfterAFailedLoadKeepsTheFileOnce)
+// A save goes only where the path led at the load: a link anywhere on it that points elsewhere
+// now, also one of a folder, refuses the save and is named; the file it points to now is not
+// touched. Links that stay as they were keep working.
+TEST_F(DataFileTest, ALinkOnThePathMovedSinceTheLoadRefusesTheSave)
+{
+    ASSERT_EQ(::mkdir(at("map1").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(at("map2").c_str(), 0755), 0);
+    for (const char* name : {"b.js", "c.js", "map1/data.js", "map2/data.js"})
+        put(at(name), "[]");
+    ASSERT_EQ(::symlink("b.js", at("a.js").c_str()), 0);
+    ASSERT_EQ(::symlink("a.js", at("data.js").c_str()), 0);
+    ASSERT_EQ(::symlink("map1", at("map").c_str()), 0);
+
+    struct Case {
+        std::string path;
+        std::string link;  // moved after the load
+        std::string to;    // its new text
+        std::string other; // the file it leads to now, which must stay as it is
+    } cases[] = {
+        {"data.js", "a.js", "c.js", "c.js"},
+        {"map/data.js", "map", "map2", "map2/data.js"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DataFile file(at(c.path));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        ASSERT_TRUE(file.save(loaded.data).ok); // through the links, as they are
+        const std::string before = slurp(at(c.other));
+        const std::string kept = at(c.link + ".oud");
+        ASSERT_EQ(::rename(at(c.link).c_str(), kept.c_str()), 0);
+        ASSERT_EQ(::symlink(c.to.c_str(), at(c.link).c_str()), 0);
+        EXPECT_TRUE(file.changed_on_disk());
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.refused, SaveResult::Refusal::ChangedOutside);
+        ASSERT_TRUE(saved.error);
+        EXPECT_NE(saved.error->text.find("Kan " + at(c.path) + " niet opslaan"), std::string::npos) << saved.error->text;
+        EXPECT_NE(saved.error->text.find("koppeling " + at(c.link) + " wijst"), std::string::npos) << saved.error->text;
+        EXPECT_EQ(slurp(at(c.other)), before);
+        // Put back as it was, the path leads to the file that was read again.
+        ASSERT_EQ(::rename(kept.c_str(), at(c.link).c_str()), 0);
+        EXPECT_FALSE(file.changed_on_disk());
+        EXPECT_TRUE(file.save(loaded.data).ok);
+    }
+    EXPECT_EQ(slurp(at("c.js")), "[]");
+    EXPECT_EQ(slurp(at("map2/data.js")), "[]");
+    EXPECT_EQ(slurp(at("b.js")), "const dashboardData = [];\n");
+    EXPECT_EQ(slurp(at("map1/data.js")), "const dashboardData = [];\n");
+}
+
+// A file that could not be used is left as it is, save after save, until it is mended and
+// read again; load() then starts afresh.
+TEST_F(DataFileTest, BrokenFileIsRefusedUntilItIsMendedAndReadAgain)
 {
     put(at("data.js"), kBroken);
-    ASSERT_EQ(::chmod(at("data.js").c_str(), 0600), 0);
-    put(at("data.js.bak"), "eerdere kopie");
-    put(at("data.js.bak.1"), "nog een");
-
     DataFile file(at("data.js"));
     LoadResult loaded = file.load();
     ASSERT_TRUE(loaded.error);
-    SaveResult first = file.save(loaded.data);
-    EXPECT_TRUE(first.ok);
-    ASSERT_TRUE(first.backup_notice);
-    EXPECT_EQ(first.backup_notice->kind, Message::Kind::Warning);
-    EXPECT_NE(first.backup_notice->text.find(at("data.js.bak.2")), std::string::npos)
-        << first.backup_notice->text;
-    EXPECT_EQ(slurp(at("data.js.bak.2")), kBroken);
-    EXPECT_EQ(mode_of(at("data.js.bak.2")), 0600u);
-    EXPECT_EQ(slurp(at("data.js.bak")), "eerdere kopie");
-    EXPECT_EQ(slurp(at("data.js.bak.1")), "nog een");
+    for (int i = 0; i < 2; ++i) {
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.refused, SaveResult::Refusal::Unusable);
+        ASSERT_TRUE(saved.error);
+        EXPECT_NE(saved.error->text.find(at("data.js") + " kon niet worden ingelezen"), std::string::npos)
+            << saved.error->text;
+        EXPECT_FALSE(saved.backup_notice);
+        EXPECT_EQ(slurp(at("data.js")), kBroken);
+    }
+    // Mended outside: a save still refuses until the file is read again.
+    put(at("data.js"), "[]");
+    EXPECT_TRUE(file.changed_on_disk());
+    EXPECT_EQ(file.save(loaded.data).refused, SaveResult::Refusal::ChangedOutside);
+    loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    EXPECT_FALSE(file.changed_on_disk());
+    EXPECT_TRUE(file.save(loaded.data).ok);
     EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
-
-    SaveResult second = file.save(loaded.data);
-    EXPECT_TRUE(second.ok);
-    EXPECT_FALSE(second.backup_notice);
-    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak", "data.js.bak.1", "data.js.bak.2"}));
+    EXPECT_EQ(entries(), QStringList{"data.js"});
 }
 
-TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsKeptBeforeTheSave)
+// A change by another program since the last read or save is never written over, however it
+// came: in place at the same size (only the times tell), by a rename, by removing the file, or
+// by making a file that was missing at the load.
+TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsNotWrittenOver)
 {
-    put(at("data.js"), "[]");
-    DataFile file(at("data.js"));
-    LoadResult loaded = file.load();
-    ASSERT_FALSE(loaded.error);
-    EXPECT_FALSE(file.save(loaded.data).backup_notice);
-
-    // Rewritten in place at the same size: only the times tell the change.
     const std::string by_hand = "const dashboardData = [0]\n";
-    ASSERT_EQ(by_hand.size(), slurp(at("data.js")).size());
-    put(at("data.js"), by_hand);
-    SaveResult saved = file.save(loaded.data);
-    EXPECT_TRUE(saved.ok);
-    ASSERT_TRUE(saved.backup_notice);
-    EXPECT_NE(saved.backup_notice->text.find("buiten Orbelin om gewijzigd"), std::string::npos);
-    EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
-    EXPECT_FALSE(file.save(loaded.data).backup_notice);
+    struct Case {
+        const char* how;
+        std::function<void()> change;
+        std::optional<std::string> left; // what data.js holds after the refusal
+    } cases[] = {
+        {"in place", [&] { put(at("data.js"), by_hand); }, by_hand},
+        {"renamed over", [&] { put(at("ander.js"), by_hand); ::rename(at("ander.js").c_str(), at("data.js").c_str()); }, by_hand},
+        {"removed", [&] { ::unlink(at("data.js").c_str()); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        put(at("data.js"), "[]");
+        DataFile file(at("data.js"));
+        LoadResult loaded = file.load();
+        ASSERT_FALSE(loaded.error);
+        ASSERT_TRUE(file.save(loaded.data).ok);
+        ASSERT_EQ(by_hand.size(), slurp(at("data.js")).size());
+        EXPECT_FALSE(file.changed_on_disk());
+        c.change();
+        EXPECT_TRUE(file.changed_on_disk());
+        SaveResult saved = file.save(loaded.data);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.refused, SaveResult::Refusal::ChangedOutside);
+        ASSERT_TRUE(saved.error);
+        EXPECT_NE(saved.error->text.find("buiten Orbelin om gewijzigd"), std::string::npos) << saved.error->text;
+        EXPECT_EQ(QFile::exists(QString::fromStdString(at("data.js"))), c.left.has_value());
+        if (c.left) {
+            EXPECT_EQ(slurp(at("data.js")), *c.left);
+        }
+        EXPECT_EQ(entries().size(), c.left ? 1 : 0);
+        // Read again, it saves.
+        loaded = file.load();
+        EXPECT_TRUE(file.save(loaded.data).ok);
+        ::unlink(at("data.js").c_str());
+    }
 
-    // A file that was missing at the start and appeared since is kept as well.
     DataFile fresh(at("nieuw.js"));
     LoadResult none = fresh.load();
     put(at("nieuw.js"), by_hand);
-    SaveResult created = fresh.save(none.data);
-    EXPECT_TRUE(created.backup_notice);
-    EXPECT_EQ(slurp(at("nieuw.js.bak")), by_hand);
+    EXPECT_EQ(fresh.save(none.data).refused, SaveResult::Refusal::ChangedOutside);
+    EXPECT_EQ(slurp(at("nieuw.js")), by_hand);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
     {
         return NewFile{dir.path().toStdString(), name,
                        [content](const platform::File& file) { return platform::write_all(file, content); },
-                       mode, std::nullopt};
+                       mode, std::nullopt, nullptr, {}};
     }
     unsigned mode_of(const char* name) const
     {

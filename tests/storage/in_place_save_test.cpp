@@ -204,7 +204,7 @@ TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
         std::vector<std::string> told;
     } cases[] = {
         {kOld, {"geen kopie"}},
-        {kBroken, {"geen reservekopie", "naast het bestand: de naam is te lang",
+        {"// kop\n" + kOld, {"geen reservekopie", "naast het bestand: de naam is te lang",
                    "in " + at("geen-map") + "/orbelin: een deel van het pad is geen map"}},
     };
     for (const Case& c : cases) {
@@ -223,31 +223,28 @@ TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
     }
 }
 
-// A file that is kept before the save (it could not be used, it holds text outside the array, it
-// changed behind the editor's back) in a folder that takes no new file: the backup goes to the
-// state folder under a name that starts with the file's own, and the warning names it there.
+// A file that is kept before the save (it holds text outside the array) in a folder that takes
+// no new file: the backup goes to the state folder under a name that starts with the file's
+// own, and the warning names it there.
 TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
 {
     const std::string name(255, 'd');
     const QString folder = QString::fromStdString(state_path() + "/orbelin");
     struct Case {
         std::string content;
-        std::string changed_since_load; // written after the load, when not empty
         std::string why;
         std::string saved;
         QString suffix;
     } cases[] = {
-        {kBroken, "", "kon bij het starten niet worden gebruikt", "const dashboardData = [];\n", ".bak"},
-        {"// kop\n" + kOld, "", "buiten de data-array tekst", kSaved, ".bak.1"},
-        {kOld, kOld + "// later\n", "buiten Orbelin om gewijzigd", kSaved, ".bak.2"},
+        {"// kop\n" + kOld, "buiten de data-array tekst", kSaved, ".bak"},
+        // What a killed in-place save leaves after a shorter text is called what it is.
+        {kOld + std::string(3, '\0'), "nul-bytes", kSaved, ".bak.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         put(at(name), c.content);
         DataFile file(at(name));
         LoadResult loaded = file.load();
-        if (!c.changed_since_load.empty())
-            put(at(name), c.changed_since_load);
         const std::string old = slurp(at(name));
 
         SaveResult saved = file.save(loaded.data);
