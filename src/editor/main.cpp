@@ -1,9 +1,11 @@
 #include "app_setup.h"
+#include "argument_bytes.h"
 #include "command_line.h"
 #include "dashboard_gui.h"
 #include "emoji_glyphs.h"
 #include "fonts.h"
 #include "read_ahead.h"
+#include "side_work.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -42,7 +43,7 @@ void set_window_icon()
 int main(int argc, char* argv[])
 {
     using orbelin::ui::CommandLine;
-    std::thread font_configuration(orbelin::ui::load_font_configuration);
+    orbelin::ui::SideWork font_configuration(orbelin::ui::load_font_configuration);
     // A start needs no application object to read its command line: the QApplication comes
     // after. --help, --version and a wrong call are read again under a QCoreApplication, which
     // needs no display, with Qt's Dutch words for the parser's own texts.
@@ -58,12 +59,14 @@ int main(int argc, char* argv[])
         return wrong ? 2 : 0;
     }
 
+    if (line.file)
+        line.file = orbelin::ui::argument_bytes(argc, argv, *line.file);
     // The data file is read while Qt starts.
     orbelin::ui::ReadAhead read_ahead(line.file);
     QApplication application(argc, argv);
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
-    std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
+    orbelin::ui::SideWork emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
     orbelin::ui::prepare_application();
     QWidget root;
     using Gui = orbelin::ui::DashboardGUI;
