@@ -24,7 +24,7 @@ DashboardGUI::Saved DashboardGUI::write_data()
                      QString::fromStdString(data_file_.path())
                          + QStringLiteral(" is buiten Orbelin om gewijzigd en is opnieuw "
                                           "ingelezen. Je wijziging is niet doorgevoerd; doe "
-                                          "haar zo nodig opnieuw."));
+                                          "die zo nodig opnieuw."));
         return Saved::ReadAgain;
     }
     if (result.backup_notice)
