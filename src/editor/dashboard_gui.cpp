@@ -2,6 +2,7 @@
 
 #include "data_message_box.h"
 #include "file_name.h"
+#include "file_watch.h"
 #include "fonts.h"
 #include "read_ahead.h"
 #include "spoken_name.h"
@@ -134,6 +135,11 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
 
     update_group_dropdown();
 
+    // From now on a change of the file on disk is read soon after it happens; one made since
+    // the load above is looked for at once.
+    file_watch_ = std::make_unique<FileWatch>(data_file_.path(), [this] { return on_file_changed(); });
+    file_watch_->check_soon();
+
     // The keyboard starts on the tabs.
     notebook->tabBar()->setFocus();
     new FocusShownFromTheStart(root);
@@ -166,21 +172,16 @@ Dashboard DashboardGUI::load_data()
 
 bool DashboardGUI::save_data()
 {
-    SaveResult result = data_file_.save(data);
-    if (result.backup_notice)
-        show_data_message(root, *result.backup_notice);
-    if (result.error)
-        show_data_message(root, *result.error);
-    return result.ok;
+    return write_data() == Saved::Yes;
 }
 
 bool DashboardGUI::save_or_undo(const Undo& undo)
 {
-    if (save_data())
-        return true;
-    if (undo)
+    const Saved saved = write_data();
+    // Data read again holds none of the change: there is nothing to take back.
+    if (saved == Saved::Failed && undo)
         undo();
-    return false;
+    return saved == Saved::Yes;
 }
 
 void DashboardGUI::on_tab_change()

@@ -4,6 +4,7 @@
 //   add_page.cpp        the add form, its pickers and add_channel
 //   manage_page.cpp     the structure tree, moving, sorting and deleting
 //   edit_dialog.cpp     the edit dialog and its two save actions
+//   data_reload.cpp     keeping up with the data file when it changes on disk
 #pragma once
 
 #include "dashboard.h"
@@ -24,6 +25,7 @@ class QWidget;
 
 namespace orbelin::ui {
 
+class FileWatch;
 class PickerComboBox;
 class ReadAhead;
 class StructureModel;
@@ -52,8 +54,12 @@ public:
     ~DashboardGUI();
 
     Dashboard load_data();
-    // Writes `data`; false (after showing the error box) when the write failed.
+    // Writes `data`; false (after showing the error box) when the write failed. A file changed
+    // on disk since it was last read or saved is not written over: it is read again instead.
     bool save_data();
+    // Reads the data file again and rebuilds the views from it: the pickers' lists and, when
+    // shown, the tree. The texts typed in the add form stay; an open edit dialog closes.
+    void reload_data();
 
     void create_add_widgets();
     void create_manage_widgets(); // once; later calls do nothing
@@ -86,6 +92,15 @@ public:
     QTreeView* tree = nullptr;
 
 private:
+    enum class Saved { Yes, Failed, ReadAgain };
+    // save_data's work: ReadAgain when the file had changed on disk and `data` now holds what
+    // it holds (the change is gone with the old data).
+    Saved write_data();
+    // The watch's report of a change on disk: reads the file again when it is no longer what
+    // was last read or saved (not after Orbelin's own saves). False while a box or the edit
+    // dialog is open, whose work the data must stay for.
+    bool on_file_changed();
+
     // Shows a failed save's boxes and tells whether the caller may go on; on failure `undo`
     // takes the change back so that memory matches the file.
     bool save_or_undo(const Undo& undo);
@@ -95,6 +110,7 @@ private:
 
     DataFile data_file_;
     ReadAhead* read_ahead_ = nullptr;
+    std::unique_ptr<FileWatch> file_watch_;
 
     // --- Structure page (manage_page.cpp) ---
     // The tree's model reads `data`, so it is owned here and goes before `data` does; the

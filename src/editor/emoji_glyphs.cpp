@@ -152,9 +152,9 @@ std::vector<TextRun> split_emoji(const QString& text)
     return runs;
 }
 
-std::thread draw_emoji_on_thread(QStringList symbols)
+SideWork draw_emoji_on_thread(QStringList symbols)
 {
-    return std::thread([symbols = std::move(symbols)] {
+    return SideWork([symbols = std::move(symbols)] {
         for (const QString& symbol : symbols)
             master_image(symbol);
     });

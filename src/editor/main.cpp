@@ -1,4 +1,5 @@
 #include "app_setup.h"
+#include "argument_bytes.h"
 #include "command_line.h"
 #include "dashboard_gui.h"
 #include "display_check.h"
@@ -6,6 +7,7 @@
 #include "file_choice.h"
 #include "fonts.h"
 #include "read_ahead.h"
+#include "side_work.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +18,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -46,7 +47,7 @@ void set_window_icon()
 int main(int argc, char* argv[])
 {
     using orbelin::ui::CommandLine;
-    std::thread font_configuration(orbelin::ui::load_font_configuration);
+    orbelin::ui::SideWork font_configuration(orbelin::ui::load_font_configuration);
     // A start needs no application object to read its command line: the QApplication comes
     // after. --help, --version and a wrong call are read again under a QCoreApplication, which
     // needs no display, with Qt's Dutch words for the parser's own texts.
@@ -69,6 +70,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    if (line.file)
+        line.file = orbelin::ui::argument_bytes(argc, argv, *line.file);
     // From the desktop's menu: the file edited last, when there is one.
     using Choice = CommandLine::Choice;
     if (line.choice == Choice::Last && !line.file) {
@@ -82,7 +85,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
-    std::thread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
+    orbelin::ui::SideWork emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
     orbelin::ui::prepare_application();
     if (line.choice != Choice::WorkingFolder) {
         if (!line.file) {

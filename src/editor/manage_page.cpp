@@ -215,8 +215,10 @@ QList<QModelIndex> DashboardGUI::get_all_tree_children(QTreeView* view, const QM
 
 void DashboardGUI::sort_alphabetically()
 {
+    // The user's own order cannot be brought back: a stray Enter must not sort.
     if (!ask_yes_no(root, QStringLiteral("A-Z Sorteren"),
-                    QStringLiteral("Wil je ALLE categorieën en kanalen alfabetisch sorteren?")))
+                    QStringLiteral("Wil je ALLE categorieën en kanalen alfabetisch sorteren?"),
+                    EnterAnswers::No))
         return;
 
     SortOutcome sorted = sort_dashboard(data);

@@ -1,5 +1,7 @@
 #include "read_ahead.h"
 
+#include <system_error>
+
 namespace orbelin::ui {
 
 std::string data_file_path(const std::optional<std::string>& named_file)
@@ -8,9 +10,14 @@ std::string data_file_path(const std::optional<std::string>& named_file)
 }
 
 ReadAhead::ReadAhead(const std::optional<std::string>& named_file)
-    : file_(data_file_path(named_file)),
-      loaded_(std::async(std::launch::async, [this] { return file_.load(); }))
+    : file_(data_file_path(named_file))
 {
+    try {
+        loaded_ = std::async(std::launch::async, [this] { return file_.load(); });
+    } catch (const std::system_error&) {
+        // No thread could start: take() reads the file itself.
+        loaded_ = std::async(std::launch::deferred, [this] { return file_.load(); });
+    }
 }
 
 std::pair<DataFile, LoadResult> ReadAhead::take()

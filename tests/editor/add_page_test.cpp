@@ -2,6 +2,7 @@
 // pickers' lists, pressing the add button and answering its boxes.
 #include "dashboard_gui.h"
 #include "data_file.h"
+#include "failing_writes.h"
 #include "gui_test_support.h"
 #include "json_reader.h"
 #include "picker_combo.h"
@@ -471,22 +472,23 @@ TEST_F(AddPage, DataThatCannotTakeTheChannelChangesNothing)
     EXPECT_EQ(texts(), (QStringList{"G", "C", "S", "N", "", "u"}));
 }
 
-// A write that fails (a folder stands where data.js belongs): the error box, no success box,
-// the entries keep their texts, and the new records are taken back out of memory, so that the
-// next successful add writes only its own channel.
+// A write that fails: the error box, no success box, the entries keep their texts, and the new
+// records are taken back out of memory, so that the next successful add writes only its own
+// channel.
 TEST_F(AddPage, FailedSaveTakesTheChannelBack)
 {
     start(kFixture);
-    std::filesystem::remove(dir.path("data.js"));
-    std::filesystem::create_directory(dir.path("data.js"));
-    add("Nieuw", "C", "S", "Eerste", "", "u");
+    {
+        test::FailingWrites failing;
+        add("Nieuw", "C", "S", "Eerste", "", "u");
+    }
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].title, "Fout bij opslaan");
     EXPECT_EQ(texts(), (QStringList{"Nieuw", "C", "S", "Eerste", "", "u"}));
     EXPECT_EQ(gui->group_cb->list(), kFixtureGroups);
+    EXPECT_EQ(dir.read("data.js"), kFixture);
 
-    std::filesystem::remove(dir.path("data.js"));
     boxes.boxes.clear();
     type(gui->name_entry, "+");
     press_add();

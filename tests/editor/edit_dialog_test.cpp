@@ -1,6 +1,7 @@
 // The edit dialog driven as a user drives it: a row clicked, "✏️ Bewerken" pressed, entries
 // filled in and "💾 Opslaan" pressed, with data.js checked byte for byte.
 #include "dashboard_gui.h"
+#include "failing_writes.h"
 #include "gui_test_support.h"
 #include "picker_combo.h"
 #include "shown_text.h"
@@ -301,8 +302,8 @@ TEST_F(EditDialog, ClosingThroughTheWindowManagerSavesAndShowsNothing)
 
 class FailedSave : public EditDialog, public ::testing::WithParamInterface<const char*> {};
 
-// data.js has become a folder: the error box, the old text back in memory and in the tree,
-// and the dialog still open with the user's text, so that a later save can succeed.
+// A write that fails: the error box, the old text back in memory and in the tree, and the
+// dialog still open with the user's text, so that a later save can succeed.
 TEST_P(FailedSave, KeepsTheDialogOpenWithTheUsersTexts)
 {
     start(kFixture);
@@ -311,11 +312,12 @@ TEST_P(FailedSave, KeepsTheDialogOpenWithTheUsersTexts)
     const QStringList rows_before = tree_rows(gui->tree);
     QWidget* dialog = open_dialog(GetParam());
     ASSERT_NE(dialog, nullptr);
-    std::filesystem::remove(dir.path("data.js"));
-    std::filesystem::create_directory(dir.path("data.js"));
 
     entry(dialog, "name_ent")->setText(" nieuw ");
-    save(dialog);
+    {
+        test::FailingWrites failing;
+        save(dialog);
+    }
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_TRUE(dialog->isVisible());
@@ -323,8 +325,8 @@ TEST_P(FailedSave, KeepsTheDialogOpenWithTheUsersTexts)
     EXPECT_EQ(entry(dialog, "name_ent")->text(), QStringLiteral(" nieuw "));
     EXPECT_EQ(tree_rows(gui->tree), rows_before);
     EXPECT_EQ(gui->group_cb->list(), QStringList({"unrefreshed"}));
+    EXPECT_EQ(dir.read("data.js"), kFixture);
 
-    std::filesystem::remove(dir.path("data.js"));
     save(dialog);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_NE(dir.read("data.js").find("\"nieuw\""), std::string::npos);

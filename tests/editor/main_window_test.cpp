@@ -474,14 +474,15 @@ TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
         EXPECT_EQ(boxes.boxes[0].title, "Fout in lijst.js");
         EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan lijst.js niet inlezen vanwege een opmaakfout."));
 
+        // A file that could not be read is not written over.
         add_channel_through_form(editor, "G");
-        ASSERT_EQ(boxes.boxes.size(), 3u);
-        EXPECT_EQ(boxes.boxes[1].title, "Reservekopie gemaakt");
-        EXPECT_TRUE(boxes.boxes[1].text.startsWith(QString::fromStdString(file) + " kon bij het starten"))
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+        EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromStdString(file) + " kon niet worden ingelezen"))
             << boxes.boxes[1].text.toStdString();
-        EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromStdString(file) + ".bak"));
-        EXPECT_EQ(dir.read("elders/lijst.js.bak"), broken);
-        EXPECT_EQ(boxes.boxes[2].title, "Succes");
+        EXPECT_EQ(dir.read("elders/lijst.js"), broken);
+        EXPECT_FALSE(dir.exists("elders/lijst.js.bak"));
+        EXPECT_TRUE(editor.group_cb->list().isEmpty()) << "the change was taken back";
     }
 
     boxes.boxes.clear();

@@ -2,6 +2,7 @@
 // answering their boxes, with data.js checked byte for byte after each kind of change.
 #include "app_setup.h"
 #include "dashboard_gui.h"
+#include "failing_writes.h"
 #include "gui_test_support.h"
 #include "emoji_glyphs.h"
 #include "picker_combo.h"
@@ -497,8 +498,8 @@ TEST_F(StructurePage, RowsOfDataOfAnotherFormMoveAndDelete)
     EXPECT_EQ(tree_rows(gui->tree), QStringList({"📂 [G]", "  📁 []", "  📁 [C]"}));
 }
 
-// A write that fails (data.js has become a folder): the error box, the change taken back in
-// memory, the tree matching it, and none of the steps after the write.
+// A write that fails: the error box, the change taken back in memory, the tree matching it, and
+// none of the steps after the write.
 struct FailedStep {
     const char* name;
     const char* selected; // "" for none
@@ -512,13 +513,14 @@ TEST_P(FailedWrite, TakesTheChangeBackAndStops)
     start(kFixture);
     open_structure_page();
     const QStringList picker_before = gui->group_cb->list();
-    std::filesystem::remove(dir.path("data.js"));
-    std::filesystem::create_directory(dir.path("data.js"));
 
     if (*GetParam().selected)
         test::click_row(gui->tree, GetParam().selected);
     boxes.answers = {true};
-    press(QString::fromUtf8(GetParam().button));
+    {
+        test::FailingWrites failing;
+        press(QString::fromUtf8(GetParam().button));
+    }
 
     bool error_shown = false;
     for (const ShownBox& box : boxes.boxes) {
@@ -531,7 +533,6 @@ TEST_P(FailedWrite, TakesTheChangeBackAndStops)
     EXPECT_EQ(gui->group_cb->list(), picker_before);
 
     // Memory holds the data as before: the next write, once it can be done, shows it.
-    std::filesystem::remove(dir.path("data.js"));
     test::click_row(gui->tree, "g_2");
     press("⬇️ Omlaag");
     EXPECT_EQ(dir.read("data.js"), data_file_for(kFixtureJson));

@@ -434,6 +434,39 @@ TEST_F(RealWindow, EnterOnTheDeletionQuestionKeepsTheRecord)
     EXPECT_EQ(dir.read("data.js"), kFixture) << "nothing written";
 }
 
+// Sorting cannot be taken back either: Enter on its question answers "Nee" and keeps the order.
+TEST_F(RealWindow, EnterOnTheSortQuestionKeepsTheOrder)
+{
+    start(kFixture);
+    ui::set_box_handler({}); // Qt's real boxes
+    open_structure_page();
+    const QStringList rows_before = test::tree_rows(gui->tree);
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(give_keyboard(box));
+        question = box->text();
+        QProcess::execute("xdotool", {"key", "Return"});
+        QTimer::singleShot(5000, box, [box] {
+            ADD_FAILURE() << "Enter did not answer the question";
+            box->reject();
+        });
+    });
+    // A "yes" would sort and show its box of success, which nobody answers.
+    QTimer::singleShot(8000, &root, [] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a box stayed open: " << open->windowTitle().toStdString();
+            open->close();
+        }
+    });
+    press("🔤 A-Z Sorteren");
+    EXPECT_EQ(question, "Wil je ALLE categorieën en kanalen alfabetisch sorteren?");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box after the answer";
+    EXPECT_EQ(test::tree_rows(gui->tree), rows_before);
+    EXPECT_EQ(dir.read("data.js"), kFixture) << "nothing written";
+}
+
 // An entry holding more text than it can show shows the text's first words when the program
 // fills it: a name chosen from a picker's list, an entry of the edit dialog as it opens.
 TEST_F(RealWindow, LongTextsShowTheirBeginning)
