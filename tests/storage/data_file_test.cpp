@@ -1,9 +1,7 @@
 #include "data_file.h"
 #include "file_bytes.h"
 #include "safe_write.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,19 +48,15 @@ WriteBytes fail_after(std::size_t budget, int error)
 
 class DataFileTest : public ::testing::Test {
 protected:
-    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-    }
+    std::string at(const std::string& name) const { return dir.at(name); }
+    std::vector<std::string> entries() const { return test::entries(dir.path()); }
     LoadResult read(std::string_view content)
     {
         put(at("data.js"), content);
         return read_data_file(at("data.js"));
     }
 
-    QTemporaryDir dir;
+    test::TemporaryFolder dir;
 };
 
 TEST_F(DataFileTest, ArrayTextRunsFromFirstOpenToLastCloseBracket)
@@ -203,7 +197,7 @@ TEST_F(DataFileTest, HandEditedFileIsSavedInTheFixedForm)
               "];\n");
     // The comments and the other name are gone from data.js, so the file was kept first.
     EXPECT_TRUE(saved.backup_notice);
-    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "data.js.bak"}));
 }
 
 // A save writes "const dashboardData = ", the array and ";\n", and nothing else: whatever else
@@ -267,7 +261,7 @@ TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
     EXPECT_FALSE(saved.error);
     EXPECT_FALSE(saved.backup_notice);
     EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 
     // A new file gets the usual bits less the umask. A chain of links that ends nowhere
     // creates the file at its end, relative to each link's own folder, and the links stay.
@@ -286,7 +280,7 @@ TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
     char target[64] = {};
     ASSERT_GT(::readlink(at("sub/tussen.js").c_str(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "nieuw.js");
-    EXPECT_EQ(entries(), (QStringList{"data.js", "link.js", "nieuw.js", "sub"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "link.js", "nieuw.js", "sub"}));
 }
 
 TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
@@ -353,7 +347,7 @@ TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(saved.error->title, "Fout bij opslaan");
         EXPECT_NE(saved.error->text.find(c.cause), std::string::npos) << saved.error->text;
         EXPECT_EQ(slurp(at("data.js")), old);
-        EXPECT_EQ(entries(), QStringList{"data.js"});
+        EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
     }
 }
 
@@ -391,7 +385,7 @@ TEST_F(DataFileTest, BigTextIsWrittenInTwoPartsThatMeet)
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->title, "Fout bij opslaan");
     EXPECT_TRUE(slurp(at("data.js")) == old);
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 
     SaveResult saved = file.save(loaded.data);
     EXPECT_TRUE(saved.ok);
@@ -429,7 +423,7 @@ TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(slurp(at("data.js/binnen.txt")), "x");
     EXPECT_EQ(slurp(at("plat")), "plat bestand");
-    EXPECT_EQ(entries(), (QStringList{"data.js", "fifo.js", "plat"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "fifo.js", "plat"}));
 }
 
 TEST_F(DataFileTest, NameWithoutRoomForATemporaryFileIsWrittenInPlace)
@@ -461,7 +455,7 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     }
     // A file that the failed write created does not stay behind.
     EXPECT_TRUE(write_in_place(save_target(at("nieuw.js")), longer, fail_after(3, ENOSPC)));
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 }
 
 TEST_F(DataFileTest, FirstSaveAfterAFailedLoadKeepsTheFileOnce)
@@ -489,7 +483,7 @@ TEST_F(DataFileTest, FirstSaveAfterAFailedLoadKeepsTheFileOnce)
     SaveResult second = file.save(loaded.data);
     EXPECT_TRUE(second.ok);
     EXPECT_FALSE(second.backup_notice);
-    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak", "data.js.bak.1", "data.js.bak.2"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "data.js.bak", "data.js.bak.1", "data.js.bak.2"}));
 }
 
 TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsKeptBeforeTheSave)
