@@ -16,7 +16,8 @@ package_tools=(dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 case "${1:-run}" in
   package) packages+=("${package_tools[@]}") ;;
   test) packages+=("${package_tools[@]}" python3 libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick
-    fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
+    fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
+    g++-aarch64-linux-gnu qemu-user) ;; # the arm64 cross-build (scripts/cross-build.sh)
   bench) packages+=(time python3 linux-perf xvfb libxcb-damage0-dev) ;;
 esac
 
