@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orbelin and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the "tests" preset, in build-test/), runs every test through
-# CTest, does the same for the data layer's portable build (build-portable/), then builds the
-# Debian package in the editor's build (build/) and checks it.
+# CTest, does the same for the data layer's portable build (build-portable/) and for its
+# arm64 cross-build under qemu (build-arm64/), then builds the Debian package in the editor's
+# build (build/) and checks it.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -17,4 +18,9 @@ cmake --preset portable >/dev/null
 cmake --build --preset portable -j "$(nproc)"
 ctest --preset portable -j "$(nproc)"
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-portable/orbelin-data
+# The same targets cross-built for arm64 (build-arm64/), their tests run under qemu-aarch64, and
+# the arm64 orbelin-data must answer as the native one.
+bash "$project/scripts/cross-build.sh" arm64
+ctest --test-dir build-arm64 -j "$(nproc)" --output-on-failure
+bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-arm64/run-orbelin-data
 bash "$project/scripts/build-package.sh"

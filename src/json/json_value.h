@@ -32,15 +32,15 @@ struct ObjectBody;
 // them back into the same escape.
 class Value {
 public:
-    Value() : kind_(Kind::Null), size_(0), text_(nullptr) {}
+    Value() : Value(Kind::Null) {}
 
     static Value null() { return Value(); }
-    static Value boolean(bool b) { Value v; v.kind_ = b ? Kind::True : Kind::False; return v; }
+    static Value boolean(bool b) { return Value(b ? Kind::True : Kind::False); }
     // `token` must outlive the value (a view into the document's storage).
     static Value number_token(std::string_view token) { return Value(Kind::Number, token); }
     static Value string_view_of(std::string_view text) { return Value(Kind::String, text); }
-    static Value array(ArrayBody* body) { Value v; v.kind_ = Kind::Array; v.array_ = body; return v; }
-    static Value object(ObjectBody* body) { Value v; v.kind_ = Kind::Object; v.object_ = body; return v; }
+    static Value array(ArrayBody* body) { Value v(Kind::Array); v.array_ = body; return v; }
+    static Value object(ObjectBody* body) { Value v(Kind::Object); v.object_ = body; return v; }
 
     Kind kind() const { return static_cast<Kind>(kind_); }
     bool is_string() const { return kind() == Kind::String; }
@@ -53,9 +53,12 @@ public:
     ObjectBody* object() const { return is_object() ? object_ : nullptr; }
 
 private:
-    Value(Kind k, std::string_view t) : kind_(k), size_(t.size()), text_(t.data()) {}
+    explicit Value(Kind k) : kind_(static_cast<std::uint64_t>(k)), size_(0), text_(nullptr) {}
+    Value(Kind k, std::string_view t) : kind_(static_cast<std::uint64_t>(k)), size_(t.size()), text_(t.data()) {}
 
-    Kind kind_ : 8;
+    // Both of one type, so that they share eight bytes under Microsoft's bit-field layout too,
+    // which gives each declared type a unit of its own.
+    std::uint64_t kind_ : 8;
     std::uint64_t size_ : 56;
     union {
         const char* text_;

@@ -178,12 +178,38 @@ int truncate(int fd, std::uint64_t size)
 
 int reserve(int fd, std::uint64_t size)
 {
+#if defined(__APPLE__)
+    // No posix_fallocate: F_PREALLOCATE takes the blocks past the end without moving it.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return error_or(EIO);
+    if (size <= static_cast<std::uint64_t>(st.st_size))
+        return 0;
+    fstore_t store{F_ALLOCATECONTIG, F_PEOFPOSMODE, 0, static_cast<off_t>(size - static_cast<std::uint64_t>(st.st_size)), 0};
+    if (::fcntl(fd, F_PREALLOCATE, &store) == 0)
+        return 0;
+    store.fst_flags = F_ALLOCATEALL;
+    if (::fcntl(fd, F_PREALLOCATE, &store) == 0)
+        return 0;
+    const int error = error_or(EIO);
+#elif defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
     const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
-    return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
+#else
+    // No call reserves space here (OpenBSD): the writes themselves find a full disk.
+    (void)fd, (void)size;
+    const int error = 0;
+#endif
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ? 0 : error;
 }
 
 int sync(int fd)
 {
+#if defined(F_FULLFSYNC)
+    // fsync on Apple's systems hands the data to the drive, whose cache may still lose it;
+    // F_FULLFSYNC has the drive write it out. Some file systems refuse it: fsync is then the best.
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return 0;
+#endif
     return ::fsync(fd) == 0 ? 0 : error_or(EIO);
 }
 

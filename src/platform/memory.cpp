@@ -65,7 +65,12 @@ std::uint64_t portable_headroom()
     if (pages > 0 && page > 0)
         machine = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
 #endif
-    return std::min({machine, left_under(RLIMIT_AS, 0), left_under(RLIMIT_DATA, 0)});
+#ifdef RLIMIT_AS
+    const std::uint64_t address_space = left_under(RLIMIT_AS, 0);
+#else
+    const std::uint64_t address_space = kUnknown; // OpenBSD limits the data segment alone
+#endif
+    return std::min({machine, address_space, left_under(RLIMIT_DATA, 0)});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "fast_paths.h"
 
+#include <cstring>
 #include <pthread.h>
 #include <utility>
 #if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
@@ -10,10 +11,9 @@
 
 namespace orbelin::platform {
 
-static_assert(sizeof(pthread_t) <= sizeof(unsigned long));
-
 SideThread::SideThread(void* (*routine)(void*), void* argument, std::size_t stack_bytes)
 {
+    static_assert(sizeof(pthread_t) <= sizeof(ThreadHandle::bytes) && alignof(pthread_t) <= alignof(ThreadHandle));
 #if ORBELIN_LINUX_FAST_PATHS && defined(__GLIBC__)
     static const int one_arena = ::mallopt(M_ARENA_MAX, 1);
     (void)one_arena;
@@ -26,11 +26,11 @@ SideThread::SideThread(void* (*routine)(void*), void* argument, std::size_t stac
     started_ = running_ = ::pthread_create(&thread, &attributes, routine, argument) == 0;
     ::pthread_attr_destroy(&attributes);
     if (running_)
-        thread_ = static_cast<unsigned long>(thread);
+        std::memcpy(thread_.bytes, &thread, sizeof thread);
 }
 
 SideThread::SideThread(SideThread&& other) noexcept
-    : thread_(std::exchange(other.thread_, 0)), started_(std::exchange(other.started_, false)),
+    : thread_(other.thread_), started_(std::exchange(other.started_, false)),
       running_(std::exchange(other.running_, false))
 {
 }
@@ -39,7 +39,7 @@ SideThread& SideThread::operator=(SideThread&& other) noexcept
 {
     if (this != &other) {
         join();
-        thread_ = std::exchange(other.thread_, 0);
+        thread_ = other.thread_;
         started_ = std::exchange(other.started_, false);
         running_ = std::exchange(other.running_, false);
     }
@@ -53,8 +53,11 @@ SideThread::~SideThread()
 
 void SideThread::join()
 {
-    if (running_)
-        ::pthread_join(static_cast<pthread_t>(thread_), nullptr);
+    if (running_) {
+        pthread_t thread;
+        std::memcpy(&thread, thread_.bytes, sizeof thread);
+        ::pthread_join(thread, nullptr);
+    }
     running_ = false;
 }
 

@@ -37,7 +37,10 @@ private:
         return nullptr;
     }
 
-    unsigned long thread_ = 0; // a pthread_t
+    // The pthread_t, whose type is the system's: an integer on Linux, a pointer on macOS and the BSDs.
+    struct ThreadHandle {
+        alignas(8) unsigned char bytes[8];
+    } thread_{};
     bool started_ = false;
     bool running_ = false; // started and not joined yet
 };

@@ -14,7 +14,9 @@ std::string system_error_text(int error_number)
     case ENOTDIR: return "een deel van het pad is geen map";
     case EISDIR: return "het is een map, geen bestand";
     case ENOSPC: return "de schijf is vol";
+#ifdef EDQUOT // not in Windows' C library
     case EDQUOT: return "het schijfquotum is bereikt";
+#endif
     case EROFS: return "het bestandssysteem is alleen-lezen";
     case EIO: return "een invoer-/uitvoerfout van het apparaat";
     case EFBIG: return "het bestand is te groot";

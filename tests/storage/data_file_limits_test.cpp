@@ -3,9 +3,7 @@
 #include "data_file.h"
 #include "file_bytes.h"
 #include "json_reader.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +33,8 @@ std::string deep_group(int depth)
 
 class DataFileLimits : public ::testing::Test {
 protected:
-    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    QTemporaryDir dir;
+    std::string at(const std::string& name) const { return dir.at(name); }
+    test::TemporaryFolder dir;
 };
 
 TEST_F(DataFileLimits, ValueNestedAThousandLevelsReadsAndSavesAndOneMoreIsAFault)
@@ -90,7 +88,7 @@ TEST_F(DataFileLimits, SaveWhoseTextWouldRunAwayIsRefusedBeforeItIsBuilt)
               "Kan " + at("data.js") + " niet opslaan: de tekst zou 381,3");
     EXPECT_NE(saved.error->text.find(at("data.js") + " is niet gewijzigd."), std::string::npos);
     EXPECT_EQ(slurp(at("data.js")), content);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.js"});
+    EXPECT_EQ(test::entries(dir.path()), std::vector<std::string>{"data.js"});
     EXPECT_THROW(render_data_file(loaded.data), std::length_error);
 }
 

@@ -1,10 +1,7 @@
 #include "data_file.h"
 #include "file_bytes.h"
 #include "safe_write.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,19 +49,15 @@ WriteBytes fail_after(std::size_t budget, int error)
 
 class DataFileTest : public ::testing::Test {
 protected:
-    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-    }
+    std::string at(const std::string& name) const { return dir.at(name); }
+    std::vector<std::string> entries() const { return test::entries(dir.path()); }
     LoadResult read(std::string_view content)
     {
         put(at("data.js"), content);
         return read_data_file(at("data.js"));
     }
 
-    QTemporaryDir dir;
+    test::TemporaryFolder dir;
 };
 
 TEST_F(DataFileTest, ArrayTextRunsFromFirstOpenToLastCloseBracket)
@@ -205,7 +198,7 @@ TEST_F(DataFileTest, HandEditedFileIsSavedInTheFixedForm)
               "];\n");
     // The comments and the other name are gone from data.js, so the file was kept first.
     EXPECT_TRUE(saved.backup_notice);
-    EXPECT_EQ(entries(), (QStringList{"data.js", "data.js.bak"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "data.js.bak"}));
 }
 
 // A save writes "const dashboardData = ", the array and ";\n", and nothing else: whatever else
@@ -269,7 +262,7 @@ TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
     EXPECT_FALSE(saved.error);
     EXPECT_FALSE(saved.backup_notice);
     EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 
     // A new file gets the usual bits less the umask. A chain of links that ends nowhere
     // creates the file at its end, relative to each link's own folder, and the links stay.
@@ -288,7 +281,7 @@ TEST_F(DataFileTest, FirstSaveCreatesAMissingFile)
     char target[64] = {};
     ASSERT_GT(::readlink(at("sub/tussen.js").c_str(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "nieuw.js");
-    EXPECT_EQ(entries(), (QStringList{"data.js", "link.js", "nieuw.js", "sub"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "link.js", "nieuw.js", "sub"}));
 }
 
 TEST_F(DataFileTest, SaveKeepsPermissionBitsAndASymbolicLink)
@@ -355,7 +348,7 @@ TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(saved.error->title, "Fout bij opslaan");
         EXPECT_NE(saved.error->text.find(c.cause), std::string::npos) << saved.error->text;
         EXPECT_EQ(slurp(at("data.js")), old);
-        EXPECT_EQ(entries(), QStringList{"data.js"});
+        EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
     }
 }
 
@@ -393,7 +386,7 @@ TEST_F(DataFileTest, BigTextIsWrittenInTwoPartsThatMeet)
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->title, "Fout bij opslaan");
     EXPECT_TRUE(slurp(at("data.js")) == old);
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 
     SaveResult saved = file.save(loaded.data);
     EXPECT_TRUE(saved.ok);
@@ -436,7 +429,7 @@ TEST_F(DataFileTest, SaveFailsWhereNoFileCanBeWritten)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(slurp(at("data.js/binnen.txt")), "x");
     EXPECT_EQ(slurp(at("plat")), "plat bestand");
-    EXPECT_EQ(entries(), (QStringList{"data.js", "fifo.js", "plat"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "fifo.js", "plat"}));
 }
 
 TEST_F(DataFileTest, NameWithoutRoomForATemporaryFileIsWrittenInPlace)
@@ -468,7 +461,7 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     }
     // A file that the failed write created does not stay behind.
     EXPECT_TRUE(write_in_place(save_target(at("nieuw.js")), longer, fail_after(3, ENOSPC)));
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 }
 
 // A save goes only where the path led at the load: a link anywhere on it that points elsewhere
@@ -549,7 +542,7 @@ TEST_F(DataFileTest, BrokenFileIsRefusedUntilItIsMendedAndReadAgain)
     EXPECT_FALSE(file.changed_on_disk());
     EXPECT_TRUE(file.save(loaded.data).ok);
     EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [];\n");
-    EXPECT_EQ(entries(), QStringList{"data.js"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 }
 
 // A change by another program since the last read or save is never written over, however it
@@ -583,7 +576,7 @@ TEST_F(DataFileTest, FileChangedBehindTheEditorsBackIsNotWrittenOver)
         EXPECT_EQ(saved.refused, SaveResult::Refusal::ChangedOutside);
         ASSERT_TRUE(saved.error);
         EXPECT_NE(saved.error->text.find("buiten Orbelin om gewijzigd"), std::string::npos) << saved.error->text;
-        EXPECT_EQ(QFile::exists(QString::fromStdString(at("data.js"))), c.left.has_value());
+        EXPECT_EQ(test::exists(at("data.js")), c.left.has_value());
         if (c.left) {
             EXPECT_EQ(slurp(at("data.js")), *c.left);
         }

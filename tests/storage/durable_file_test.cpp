@@ -1,8 +1,6 @@
 #include "durable_file.h"
 #include "file_bytes.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,11 @@ namespace {
 
 class DurableFile : public ::testing::Test {
 protected:
-    std::string at(const char* name) const { return dir.filePath(name).toStdString(); }
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-    }
+    std::string at(const char* name) const { return dir.at(name); }
+    std::vector<std::string> entries() const { return test::entries(dir.path()); }
     NewFile new_file(const char* name, std::string content, std::optional<unsigned> mode = std::nullopt) const
     {
-        return NewFile{dir.path().toStdString(), name,
+        return NewFile{dir.path(), name,
                        [content](const platform::File& file) { return platform::write_all(file, content); },
                        mode, std::nullopt, nullptr, {}};
     }
@@ -34,7 +28,7 @@ protected:
         return st.st_mode & 07777;
     }
 
-    QTemporaryDir dir;
+    test::TemporaryFolder dir;
 };
 
 // The new file takes the name whole, with its permission bits, or leaves nothing behind.
@@ -60,7 +54,7 @@ TEST_F(DurableFile, ReplacesTheFileOrLeavesNothing)
     EXPECT_EQ(replace_file(failing).error, ENOSPC);
     EXPECT_EQ(test::slurp(at("data.js")), "nieuw");
     EXPECT_EQ(test::slurp(at("map/binnen.txt")), "x");
-    EXPECT_EQ(entries(), (QStringList{"data.js", "map", "nieuw.js"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js", "map", "nieuw.js"}));
 }
 
 // A backup takes the first free name of its row and never overwrites anything there: not a
@@ -82,7 +76,7 @@ TEST_F(DurableFile, AddTakesTheFirstFreeNameAndOverwritesNothing)
 
     // With every name of the row taken, nothing is written.
     EXPECT_EQ(add_file(new_file("data.js.bak", "meer"), 3).error, EEXIST);
-    EXPECT_EQ(entries(), (QStringList{"data.js.bak", "data.js.bak.1", "data.js.bak.2", "data.js.bak.3"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"data.js.bak", "data.js.bak.1", "data.js.bak.2", "data.js.bak.3"}));
 }
 
 } // namespace

@@ -6,11 +6,7 @@
 #include "fast_paths.h"
 #include "kept_copies.h"
 #include "safe_write.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,13 +27,8 @@ namespace orbelin {
 namespace {
 
 using orbelin::test::put;
+using orbelin::test::entries;
 using orbelin::test::slurp;
-
-QStringList entries(const QString& path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
-}
 
 // Runs `save` in a child process that dies, as a kill ends it, once `budget` bytes of the new
 // content are written: before the first write when 0, right after the last when all.
@@ -81,11 +73,11 @@ private:
 
 class InPlaceSave : public ::testing::Test {
 protected:
-    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    std::string state_path() const { return state.path().toStdString(); }
+    std::string at(const std::string& name) const { return dir.at(name); }
+    std::string state_path() const { return state.path(); }
 
-    QTemporaryDir dir;
-    QTemporaryDir state;
+    test::TemporaryFolder dir;
+    test::TemporaryFolder state;
     ScopedEnv xdg{"XDG_STATE_HOME", state_path().c_str()};
 };
 
@@ -120,7 +112,7 @@ TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNa
         EXPECT_FALSE(write_in_place(save_target(at("data.js")), c.fresh));
         EXPECT_EQ(slurp(at("data.js")), c.fresh);
         EXPECT_EQ(slurp(copy), kOld);
-        EXPECT_EQ(entries(dir.path()), (QStringList{"data.js", "data.js.opslagkopie"}));
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"data.js", "data.js.opslagkopie"}));
         ASSERT_EQ(::unlink(copy.c_str()), 0);
         EXPECT_FALSE(DataFile(at("data.js")).load().interrupted_save);
     }
@@ -169,8 +161,8 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         EXPECT_EQ(left_save_copies(at(name)), copies);
         ASSERT_EQ(::unlink(copies[0].c_str()), 0);
     }
-    EXPECT_EQ(entries(QString::fromStdString(state_path() + "/orbelin")), QStringList{});
-    EXPECT_EQ(entries(QString::fromStdString(home + "/.local/state/orbelin")), QStringList{});
+    EXPECT_EQ(entries(state_path() + "/orbelin"), std::vector<std::string>{});
+    EXPECT_EQ(entries(home + "/.local/state/orbelin"), std::vector<std::string>{});
 }
 
 // The state folder is made only for a copy that goes in it: a save through a new file, a backup
@@ -188,8 +180,8 @@ TEST_F(InPlaceSave, StateFolderIsMadeOnlyForACopyThatGoesInIt)
     EXPECT_TRUE(saved.backup_notice) << "a backup was kept";
 
     EXPECT_FALSE(write_in_place(save_target(at("data.js")), kSaved));
-    EXPECT_EQ(entries(dir.path()), (QStringList{"data.js", "data.js.bak"}));
-    EXPECT_EQ(entries(QString::fromStdString(state_path())), QStringList{});
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"data.js", "data.js.bak"}));
+    EXPECT_EQ(entries(state_path()), std::vector<std::string>{});
 }
 
 // Without a copy of the former content, or without the backup that a file which is to be kept
@@ -219,7 +211,7 @@ TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
             EXPECT_NE(saved.error->text.find(told), std::string::npos) << saved.error->text;
         EXPECT_NE(saved.error->text.find("niet gewijzigd"), std::string::npos) << saved.error->text;
         EXPECT_EQ(slurp(at(name)), c.content);
-        EXPECT_EQ(entries(dir.path()), (QStringList{QString::fromStdString(name), "geen-map"}));
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{name, "geen-map"}));
     }
 }
 
@@ -229,12 +221,12 @@ TEST_F(InPlaceSave, NothingIsWrittenWhenNoCopyCanBeKept)
 TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
 {
     const std::string name(255, 'd');
-    const QString folder = QString::fromStdString(state_path() + "/orbelin");
+    const std::string folder = state_path() + "/orbelin";
     struct Case {
         std::string content;
         std::string why;
         std::string saved;
-        QString suffix;
+        std::string suffix;
     } cases[] = {
         {"// kop\n" + kOld, "buiten de data-array tekst", kSaved, ".bak"},
         // What a killed in-place save leaves after a shorter text is called what it is.
@@ -250,10 +242,14 @@ TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         SaveResult saved = file.save(loaded.data);
         EXPECT_TRUE(saved.ok) << (saved.error ? saved.error->text : "");
         EXPECT_EQ(slurp(at(name)), c.saved);
-        const QStringList backups = entries(folder).filter(QRegularExpression(
-            "^" + QString(100, 'd') + "-[0-9a-f]{16}" + QRegularExpression::escape(c.suffix) + "$"));
-        ASSERT_EQ(backups.size(), 1) << entries(folder).join(" ").toStdString();
-        const std::string backup = (folder + "/" + backups[0]).toStdString();
+        const std::string suffix = std::regex_replace(c.suffix, std::regex("\\."), "\\$&");
+        const std::regex backup_name(std::string(100, 'd') + "-[0-9a-f]{16}" + suffix);
+        std::vector<std::string> backups;
+        for (const std::string& entry : entries(folder))
+            if (std::regex_match(entry, backup_name))
+                backups.push_back(entry);
+        ASSERT_EQ(backups.size(), 1u) << testing::PrintToString(entries(folder));
+        const std::string backup = folder + "/" + backups[0];
         EXPECT_EQ(slurp(backup), old);
         struct stat st {};
         ASSERT_EQ(::stat(backup.c_str(), &st), 0);
@@ -266,7 +262,7 @@ TEST_F(InPlaceSave, BackupGoesToTheStateFolderWhenNoneFitsBesideTheFile)
 
         EXPECT_FALSE(file.save(loaded.data).backup_notice);
         EXPECT_EQ(left_save_copies(at(name)), std::vector<std::string>{});
-        EXPECT_EQ(entries(dir.path()), QStringList{QString::fromStdString(name)});
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
     }
 }
 
@@ -317,7 +313,7 @@ TEST_F(InPlaceSave, NextSaveRemovesTheTemporariesThatAKilledSaveLeft)
     EXPECT_EQ(slurp(at("data.js")), kSaved);
     ::close(held);
     for (const std::string& part : left)
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(part))) << part;
+        EXPECT_FALSE(test::exists(part)) << part;
     for (const std::string& whole : kept)
         EXPECT_EQ(slurp(whole), kOld) << whole;
     EXPECT_EQ(slurp(running), "een deel");

@@ -1,8 +1,7 @@
 #include "file_bytes.h"
 #include "read_file_bytes.h"
+#include "temporary_folder.h"
 #include "utf8.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,8 @@ namespace {
 // one reading and one check over the whole file.
 TEST(ReadFileBytes, BigFileReadInTwoHalvesFindsWhatOneCheckFinds)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("big.js").toStdString();
+    test::TemporaryFolder dir;
+    const std::string path = dir.at("big.js");
 
     std::string base((std::size_t{9} << 20) + 1, 'a'); // odd, so the halves differ in length
     const std::size_t middle = base.size() / 2;

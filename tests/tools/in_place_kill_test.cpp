@@ -5,9 +5,8 @@
 // preloaded write() makes the disk slow (SLOW_DISK_PRELOAD), so that many kills land in the
 // middle of a write, where a plain overwrite leaves a file that is half new, half old.
 #include "file_bytes.h"
+#include "temporary_folder.h"
 #include "unprivileged_user.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,8 +132,8 @@ TEST(InPlaceSaveKilled, OldOrNewContentIsAlwaysWholeWhereTheUserIsTold)
     if (!as_user)
         GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
 
-    QTemporaryDir base;
-    const std::string root = base.path().toStdString();
+    orbelin::test::TemporaryFolder base;
+    const std::string root = base.path();
     const std::string work = root + "/werk", state = root + "/state", data = work + "/data.js";
     ASSERT_EQ(::chmod(root.c_str(), 0777), 0); // nobody writes nieuw.js here
     ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);

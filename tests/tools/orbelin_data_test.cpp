@@ -1,17 +1,14 @@
 // Runs the built orbelin-data (path in ORBELIN_DATA) as a user would.
 #include "orbelin_version.h"
 #include "file_bytes.h"
+#include "temporary_folder.h"
 #include "unprivileged_user.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +18,8 @@
 
 namespace {
 
+using orbelin::test::entries;
+using orbelin::test::exists;
 using orbelin::test::put;
 using orbelin::test::slurp;
 
@@ -40,7 +39,7 @@ struct Outcome {
 
 class OrbelinData : public ::testing::Test {
 protected:
-    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string at(const std::string& name) const { return dir.at(name); }
 
     // `before`: words before the program's own, such as "env" and a variable, or setpriv.
     Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {}) const
@@ -56,7 +55,7 @@ protected:
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(at("stdout")), slurp(at("stderr"))};
     }
 
-    QTemporaryDir dir;
+    orbelin::test::TemporaryFolder dir;
     std::string program = std::getenv("ORBELIN_DATA");
 };
 
@@ -102,10 +101,9 @@ TEST_F(OrbelinData, MissingInputFailsAndTouchesNothing)
         EXPECT_EQ(r.err, "Fout\nKan " + args[1] + " niet lezen: het bestand bestaat niet.\n");
     }
     EXPECT_EQ(slurp(at("data.js")), out_before);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("daat.js"))));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("nergens.js"))));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{"dangling.js", "data.js", "stderr", "stdout"}));
+    EXPECT_FALSE(exists(at("daat.js")));
+    EXPECT_FALSE(exists(at("nergens.js")));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"dangling.js", "data.js", "stderr", "stdout"}));
 }
 
 // Dutch counts: the singular for exactly one, the plural for every other number.
@@ -180,7 +178,7 @@ TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
     EXPECT_EQ(to_other.exit_code, 0);
     EXPECT_EQ(slurp(at("uit.js")), kSaved);
     EXPECT_EQ(slurp(at("data.js")), by_hand);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak"))));
+    EXPECT_FALSE(exists(at("data.js.bak")));
 
     Outcome in_place = run({"format", at("data.js")});
     EXPECT_EQ(in_place.exit_code, 0);
@@ -194,7 +192,7 @@ TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
     EXPECT_EQ(checked.out, counts);
     in_place = run({"format", at("data.js")});
     EXPECT_EQ(in_place.out + in_place.err, "");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak.1"))));
+    EXPECT_FALSE(exists(at("data.js.bak.1")));
 }
 
 // The same in a folder the user may not write to, while the file itself is writable (so the save
@@ -209,7 +207,7 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     program = programs.copy(program);
     const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
     const std::string work = at("werk"), data = at("werk/data.js"), state = at("state"), closed = at("dicht");
-    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     for (const std::string& folder : {work, state, closed})
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
@@ -233,16 +231,14 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     Outcome saved = run({"format", data}, as_user_with_state(state));
     EXPECT_EQ(saved.exit_code, 0) << saved.err;
     EXPECT_EQ(slurp(data), kSaved);
-    const QStringList kept = QDir(QString::fromStdString(state + "/orbelin")).entryList(QDir::Files);
-    ASSERT_EQ(kept.size(), 1) << saved.err;
-    EXPECT_TRUE(QRegularExpression("^data\\.js-[0-9a-f]{16}\\.bak$").match(kept[0]).hasMatch())
-        << kept[0].toStdString();
-    const std::string backup = state + "/orbelin/" + kept[0].toStdString();
+    const std::vector<std::string> kept = entries(state + "/orbelin");
+    ASSERT_EQ(kept.size(), 1u) << saved.err;
+    EXPECT_TRUE(std::regex_match(kept[0], std::regex("data\\.js-[0-9a-f]{16}\\.bak"))) << kept[0];
+    const std::string backup = state + "/orbelin/" + kept[0];
     EXPECT_EQ(slurp(backup), by_hand);
     EXPECT_EQ(saved.err.substr(0, 21), "Reservekopie gemaakt\n") << saved.err;
     EXPECT_NE(saved.err.find("bewaard in " + backup + "."), std::string::npos) << saved.err;
-    EXPECT_EQ(QDir(QString::fromStdString(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{"data.js"});
+    EXPECT_EQ(entries(work), std::vector<std::string>{"data.js"});
     ::chmod(work.c_str(), 0755); // so that the temporary folder can go
 }
 
@@ -252,12 +248,12 @@ TEST_F(OrbelinData, FormatWritesNothingWhenTheFileCannotBeRead)
     Outcome r = run({"format", at("data.js"), at("uit.js")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.substr(0, 16), "Fout in data.js\n");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("uit.js"))));
+    EXPECT_FALSE(exists(at("uit.js")));
 
     r = run({"format", at("data.js")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(slurp(at("data.js")), "[{\"group\": 'A'}]");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("data.js.bak"))));
+    EXPECT_FALSE(exists(at("data.js.bak")));
 
     // A save that fails is reported the same way.
     put(at("goed.js"), "[]");
@@ -287,7 +283,7 @@ TEST_F(OrbelinData, TooDeepAndRunawayFilesAreReportedAsFaults)
     r = run({"format", at("data.js"), at("uit.js")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.substr(0, 17), "Fout bij opslaan\n") << r.err;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(at("uit.js"))));
+    EXPECT_FALSE(exists(at("uit.js")));
     r = run({"format", at("data.js")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(slurp(at("data.js")), content);

@@ -4,7 +4,7 @@
 // change is kept or the save says it was refused.
 #include "file_bytes.h"
 
-#include <QTemporaryDir>
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,8 @@ TEST(SaveRace, AUserTogglingALinkNeverMakesRootWriteItsTarget)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, who may write the link's target, and a user who may not";
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    orbelin::test::TemporaryFolder dir;
+    const std::string root = dir.path();
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     const std::string work = root + "/werk", secret = root + "/geheim";
     ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
@@ -145,8 +145,8 @@ TEST(SaveRace, AUserTogglingALinkNeverMakesRootWriteItsTarget)
 // save that came too late to see it is refused and says so.
 TEST(SaveRace, AWriterReplacingTheFileDuringASaveIsKeptOrReported)
 {
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    orbelin::test::TemporaryFolder dir;
+    const std::string root = dir.path();
     const std::string data = root + "/data.js", theirs = root + "/hunne.js", err = root + "/err";
     const std::string ours = formatted(10000, "ons");
     const std::string written = formatted(10000, "van de schrijver");
