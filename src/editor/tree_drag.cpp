@@ -1,0 +1,105 @@
+#include "tree_drag.h"
+
+#include <QMimeData>
+#include <QTimer>
+
+namespace orbelin::ui {
+
+namespace {
+
+const QString kPathCodeType = QStringLiteral("application/x-orbelin-path-code");
+
+std::optional<PathCode> dragged_code(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(kPathCodeType))
+        return std::nullopt;
+    return parse_path_code(data->data(kPathCodeType).toStdString());
+}
+
+} // namespace
+
+MovableStructureModel::MovableStructureModel(const Dashboard& data, DropHandler on_drop,
+                                             QObject* parent)
+    : StructureModel(data, parent), on_drop_(std::move(on_drop))
+{
+}
+
+Qt::ItemFlags MovableStructureModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = StructureModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
+    if (dragged_) {
+        const std::optional<PathCode> code =
+            index.isValid() ? path_code_of(index) : std::optional<PathCode>();
+        if ((!index.isValid() || code) && holds_level(code, *dragged_))
+            flags |= Qt::ItemIsDropEnabled;
+    }
+    return flags;
+}
+
+QStringList MovableStructureModel::mimeTypes() const
+{
+    return {kPathCodeType};
+}
+
+QMimeData* MovableStructureModel::mimeData(const QModelIndexList& indexes) const
+{
+    const std::optional<PathCode> code =
+        indexes.isEmpty() ? std::nullopt : path_code_of(indexes.first());
+    if (!code)
+        return nullptr;
+    dragged_ = code->level;
+    auto* data = new QMimeData;
+    data->setData(kPathCodeType, QByteArray::fromStdString(format_path_code(*code)));
+    return data;
+}
+
+bool MovableStructureModel::canDropMimeData(const QMimeData* data, Qt::DropAction action,
+                                            int row, int, const QModelIndex& parent) const
+{
+    const std::optional<PathCode> code = dragged_code(data);
+    const std::optional<Destination> to = drop_destination(row, parent);
+    return action == Qt::MoveAction && code && to && holds_level(to->parent, code->level);
+}
+
+bool MovableStructureModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                         int column, const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // After the drag has ended: a move rebuilds the rows, and a refusal shows a box, neither
+    // of which belongs inside the drag's own event loop. The view is told that nothing was
+    // dropped, so that it removes no row itself.
+    QTimer::singleShot(0, this, [this, code = *dragged_code(data),
+                                 to = *drop_destination(row, parent)] {
+        dragged_.reset();
+        on_drop_(code, to);
+    });
+    return false;
+}
+
+Qt::DropActions MovableStructureModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions MovableStructureModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+std::optional<Destination> drop_destination(int row, const QModelIndex& parent)
+{
+    Destination to;
+    if (parent.isValid()) {
+        to.parent = path_code_of(parent);
+        if (!to.parent)
+            return std::nullopt;
+    }
+    if (row >= 0)
+        to.before = static_cast<std::uint32_t>(row);
+    return to;
+}
+
+} // namespace orbelin::ui

@@ -1,0 +1,67 @@
+#include "tree_move_keys.h"
+
+#include "structure_model.h"
+
+#include <QKeyEvent>
+#include <QTreeView>
+
+namespace orbelin::ui {
+
+TreeMoveKeys::TreeMoveKeys(QTreeView* tree, MoveHandler move)
+    : QObject(tree), tree_(tree), move_(std::move(move))
+{
+    tree->installEventFilter(this);
+    // A path code names a place only until the next rebuild.
+    connect(tree->model(), &QAbstractItemModel::modelReset, this, [this] { mark_.reset(); });
+}
+
+bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tree_ || event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Cut)) {
+        mark_ = path_code_of(selected_row(tree_));
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && mark_) {
+        mark_.reset();
+        return true;
+    }
+    return false;
+}
+
+void TreeMoveKeys::paste()
+{
+    const std::optional<PathCode> row = path_code_of(selected_row(tree_));
+    if (!mark_ || !row)
+        return;
+    const std::optional<Destination> to = paste_destination(mark_->level, *row);
+    if (!to)
+        return;
+    const PathCode code = *std::exchange(mark_, std::nullopt);
+    move_(code, *to);
+}
+
+std::optional<Destination> paste_destination(Level level, const PathCode& row)
+{
+    if (holds_level(row, level))
+        return Destination{row, std::nullopt};
+    if (row.level != level)
+        return std::nullopt;
+    Destination to;
+    if (level != Level::Group) {
+        PathCode parent = row;
+        parent.level = static_cast<Level>(static_cast<int>(level) - 1);
+        parent.index[row.depth() - 1] = 0;
+        to.parent = parent;
+    }
+    to.before = row.index[row.depth() - 1] + 1;
+    return to;
+}
+
+} // namespace orbelin::ui
