@@ -29,8 +29,8 @@ bool starts_search(const QKeyEvent* key)
 {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = key->text();
-    return !text.isEmpty() && text.front().isPrint() && !text.front().isSpace();
+    const QList<uint> text = key->text().toUcs4(); // an emoji is two UTF-16 units
+    return !text.isEmpty() && QChar::isPrint(text.front()) && !QChar::isSpace(text.front());
 }
 
 } // namespace
