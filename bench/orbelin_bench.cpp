@@ -10,6 +10,8 @@
 //   orbelin_bench first-change FILE LATER
 //                                     a fresh editor on FILE: the first move after start-up,
 //                                     then LATER more, each timed end to end
+//   orbelin_bench search FILE REPS    a fresh editor on FILE: each keystroke of a search in the
+//                                     structure tree, the first after a rebuild apart, and F3
 #include "app_setup.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
@@ -17,6 +19,7 @@
 #include "picker_combo.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -358,6 +361,33 @@ int first_change(const std::string& file, int later)
     return 0;
 }
 
+// Keystrokes of a search in the structure tree, each timed end to end (the row found selected,
+// shown and painted). The first keystroke after a rebuild of the tree makes the search keys of
+// every record, so it is timed on its own.
+int search(const std::string& file, int reps)
+{
+    on_fresh_editor(file, "orbelin-search-", [] {}, [&](DashboardGUI& gui) {
+        QLineEdit* entry = gui.tree->findChild<QLineEdit*>();
+        if (!entry)
+            std::abort();
+        auto key = [](QWidget* to, int code, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+            QApplication::sendEvent(to, &press);
+        };
+        for (int i = 0; i < reps; ++i) {
+            gui.populate_tree();
+            QApplication::processEvents();
+            const QString word = i % 2 ? QStringLiteral("zeilen") : QStringLiteral("boek");
+            record("search_first_key", gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
+            for (const QChar c : word.mid(1))
+                record("search_key", gui_seconds_of([&] { key(entry, 0, QString(c)); }));
+            record("search_next", gui_seconds_of([&] { key(entry, Qt::Key_F3, {}); }));
+            key(entry, Qt::Key_Escape, {});
+        }
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -381,12 +411,14 @@ int main(int argc, char* argv[])
     }
     if (mode == "paint" && argc == 4)
         return paint(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
+    if (mode == "search" && argc == 4)
+        return search(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "first-change" && argc == 4)
         return first_change(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
                      "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER | "
-                     "orbelin_bench paint FILE REPS\n";
+                     "orbelin_bench paint FILE REPS | orbelin_bench search FILE REPS\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();
