@@ -55,24 +55,25 @@ QMimeData* MovableStructureModel::mimeData(const QModelIndexList& indexes) const
     return data;
 }
 
-bool MovableStructureModel::canDropMimeData(const QMimeData* data, Qt::DropAction action,
-                                            int row, int, const QModelIndex& parent) const
+// Any row of ours: the rows' flags then tell the view which places take it. Were a place
+// refused here, the view would leave the mark of the last place that took it standing.
+bool MovableStructureModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int,
+                                            int, const QModelIndex&) const
 {
-    const std::optional<PathCode> code = dragged_code(data);
-    const std::optional<Destination> to = drop_destination(row, parent);
-    return action == Qt::MoveAction && code && to && holds_level(to->parent, code->level);
+    return action == Qt::MoveAction && dragged_code(data);
 }
 
 bool MovableStructureModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
-                                         int column, const QModelIndex& parent)
+                                         int, const QModelIndex& parent)
 {
-    if (!canDropMimeData(data, action, row, column, parent))
+    const std::optional<PathCode> code = dragged_code(data);
+    const std::optional<Destination> to = drop_destination(row, parent);
+    if (action != Qt::MoveAction || !code || !to || !holds_level(to->parent, code->level))
         return false;
     // After the drag has ended: a move rebuilds the rows, and a refusal shows a box, neither
     // of which belongs inside the drag's own event loop. The view is told that nothing was
     // dropped, so that it removes no row itself.
-    QTimer::singleShot(0, this, [this, code = *dragged_code(data),
-                                 to = *drop_destination(row, parent)] {
+    QTimer::singleShot(0, this, [this, code = *code, to = *to] {
         dragged_.reset();
         on_drop_(code, to);
     });
