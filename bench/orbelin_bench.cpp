@@ -367,7 +367,7 @@ int first_change(const std::string& file, int later)
 int search(const std::string& file, int reps)
 {
     on_fresh_editor(file, "orbelin-search-", [] {}, [&](DashboardGUI& gui) {
-        QLineEdit* entry = gui.tree->findChild<QLineEdit*>();
+        QLineEdit* entry = gui.tab_manage->findChild<QLineEdit*>();
         if (!entry)
             std::abort();
         auto key = [](QWidget* to, int code, const QString& text) {

@@ -38,7 +38,10 @@ void insert_at(json::ArrayBody& list, std::uint32_t index, json::Value item)
 // The name in a box: its beginning, when it is long.
 std::string quoted(std::optional<std::string_view> name)
 {
-    return "\"" + std::string(shown_part(name.value_or(std::string_view{}), 100)) + "\"";
+    std::string text = "\"";
+    text += shown_part(name.value_or(std::string_view{}), 100);
+    text += '"';
+    return text;
 }
 
 Message namesake_refused(Level parent_level, std::optional<std::string_view> parent_name,

@@ -39,8 +39,10 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
                        QWidget* page)
     : QObject(tree), tree_(tree), model_(model), data_(data)
 {
-    // A child of the tree, over its rows: the page's layout never knows of it.
-    box_ = new QFrame(tree);
+    // Beside the tree in its frame, over its rows, outside the frame's layout: it moves
+    // nothing, and a screen reader finds it among the frame's children (a tree lists only its
+    // rows as its own).
+    box_ = new QFrame(tree->parentWidget());
     box_->setFrameShape(QFrame::StyledPanel);
     box_->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(box_);
@@ -188,7 +190,8 @@ void TreeSearch::close()
 void TreeSearch::place()
 {
     box_->adjustSize();
-    const QRect rows = tree_->viewport()->geometry();
+    const QRect rows(tree_->mapTo(box_->parentWidget(), tree_->viewport()->geometry().topLeft()),
+                     tree_->viewport()->size());
     box_->move(std::max(rows.left(), rows.right() - box_->width() - 4),
                std::max(rows.top(), rows.bottom() - box_->height() - 4));
 }

@@ -26,8 +26,8 @@ class StructureModel;
 
 class TreeSearch : public QObject {
 public:
-    // `tree` shows `model`, which reads `data`; Ctrl+F works anywhere on `page`. Lives as long
-    // as the tree.
+    // `tree` shows `model`, which reads `data`; Ctrl+F works anywhere on `page`. The entry is
+    // made a child of the tree's parent, beside the tree. Lives as long as the tree.
     TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& data, QWidget* page);
 
     // Shows the entry holding `text`, with the keyboard, and searches for it.

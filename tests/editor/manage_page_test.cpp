@@ -124,9 +124,9 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
     EXPECT_EQ(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(tree->model()->columnCount(), 1);
 
-    // The page's own labels: the search's count stands over the tree, outside the layout.
+    // The page's shown labels: the search's count shows only while the user searches.
     QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
-    labels.removeIf([tree](const QLabel* label) { return tree->isAncestorOf(label); });
+    labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(gui->tab_manage); });
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(),
               QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"));

@@ -85,7 +85,7 @@ protected:
 
     QLineEdit* entry() const
     {
-        for (auto* line : gui->tree->findChildren<QLineEdit*>())
+        for (auto* line : gui->tab_manage->findChildren<QLineEdit*>())
             if (line->accessibleName() == "Zoeken")
                 return line;
         return nullptr;
@@ -169,7 +169,10 @@ TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
     EXPECT_EQ(gui->tree->currentIndex().data(PathCodeRole).toString(), "ch_0_0_0_0");
     EXPECT_EQ(entry()->accessibleDescription(), "Steve Mould, 1 van 2");
     EXPECT_EQ(gui->tree->geometry(), tree_place) << "the entry stands over the tree";
-    EXPECT_TRUE(gui->tree->viewport()->geometry().contains(entry()->parentWidget()->geometry()));
+    const QWidget* box = entry()->parentWidget();
+    EXPECT_TRUE(gui->tree->viewport()->rect().contains(
+        QRect(gui->tree->viewport()->mapFrom(box->parentWidget(), box->pos()), box->size())))
+        << "over the tree's rows";
 
     // Next and previous, round the ends; a match inside a closed row opens it.
     const struct {

@@ -28,7 +28,8 @@ STEPS = [
     (["Tab"], ("focused", "tree", "Structuur van je Dashboard")),
     (["Down"], ("selected", None, "📂 [Muziek]")),  # the first row is current on arrival
     (["Up"], ("selected", None, "📂 [Beeld]")),
-    (["M", "u", "z"], ("selected", None, "📂 [Muziek]")),  # type-ahead by name
+    (["M", "u"], ("focused", None, "Zoeken")),  # typing opens the tree's search entry
+    (["z"], ("selected", None, "📂 [Muziek]")),  # the first row that holds the text
     (["Tab", "Tab", "Tab"], ("focused", "push button", "Bewerken")),
     (["space"], ("showing", "dialog", "Item Bewerken")),
 ]
