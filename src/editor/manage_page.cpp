@@ -97,9 +97,10 @@ void DashboardGUI::create_manage_widgets()
     main_row->addWidget(tree_frame, 1);
 
     tree = new QTreeView(tree_frame);
-    tree_model_.reset(new MovableStructureModel(
-        data, [this](const PathCode& code, const Destination& to) { move_item_to(code, to); }));
-    tree->setModel(tree_model_.get());
+    auto* model = new MovableStructureModel(
+        data, [this](const PathCode& code, const Destination& to) { move_item_to(code, to); });
+    tree_model_.reset(model);
+    tree->setModel(model);
     // A screen reader names the tree by its heading.
     tree->setAccessibleName(tree_model_->headerData(0, Qt::Horizontal).toString());
     tree->setItemDelegate(new EmojiRowDelegate(tree));
@@ -117,7 +118,7 @@ void DashboardGUI::create_manage_widgets()
     tree_row->addWidget(tree, 1);
     // Made with the tree, so that Tab goes on from the search entry as from the tree.
     new TreeSearch(tree, tree_model_.get(), data, tab_manage);
-    new TreeMoveKeys(tree, [this](const PathCode& code, const Destination& to) {
+    new TreeMoveKeys(tree, model, [this](const PathCode& code, const Destination& to) {
         move_item_to(code, to);
     });
 

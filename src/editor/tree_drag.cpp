@@ -1,7 +1,10 @@
 #include "tree_drag.h"
 
+#include <QFont>
 #include <QMimeData>
 #include <QTimer>
+
+#include <utility>
 
 namespace orbelin::ui {
 
@@ -22,6 +25,26 @@ MovableStructureModel::MovableStructureModel(const Dashboard& data, DropHandler 
                                              QObject* parent)
     : StructureModel(data, parent), on_drop_(std::move(on_drop))
 {
+}
+
+void MovableStructureModel::set_marked(const std::optional<PathCode>& code)
+{
+    const std::optional<PathCode> before = std::exchange(marked_, code);
+    for (const std::optional<PathCode>& changed : {before, marked_})
+        if (changed)
+            if (const QModelIndex row = index_of(*changed); row.isValid())
+                emit dataChanged(row, row, {Qt::FontRole});
+}
+
+QVariant MovableStructureModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::FontRole || !marked_)
+        return StructureModel::data(index, role);
+    if (path_code_of(index) != marked_)
+        return {};
+    QFont italic; // only the slant is set: the rest is the tree's own
+    italic.setItalic(true);
+    return italic;
 }
 
 Qt::ItemFlags MovableStructureModel::flags(const QModelIndex& index) const

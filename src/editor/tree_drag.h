@@ -20,6 +20,10 @@ public:
     // `data` must outlive the model.
     MovableStructureModel(const Dashboard& data, DropHandler on_drop, QObject* parent = nullptr);
 
+    // The row marked to be moved (Ctrl+X) shows in italics; nullopt for none.
+    void set_marked(const std::optional<PathCode>& code);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -32,6 +36,7 @@ public:
 
 private:
     DropHandler on_drop_;
+    std::optional<PathCode> marked_;
     // The level of the row being dragged: only rows that can take it accept a drop, so that the
     // view offers the places between rows wherever a row cannot take it.
     mutable std::optional<Level> dragged_;

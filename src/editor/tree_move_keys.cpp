@@ -1,18 +1,25 @@
 #include "tree_move_keys.h"
 
 #include "structure_model.h"
+#include "tree_drag.h"
 
 #include <QKeyEvent>
 #include <QTreeView>
 
 namespace orbelin::ui {
 
-TreeMoveKeys::TreeMoveKeys(QTreeView* tree, MoveHandler move)
-    : QObject(tree), tree_(tree), move_(std::move(move))
+TreeMoveKeys::TreeMoveKeys(QTreeView* tree, MovableStructureModel* model, MoveHandler move)
+    : QObject(tree), tree_(tree), model_(model), move_(std::move(move))
 {
     tree->installEventFilter(this);
     // A path code names a place only until the next rebuild.
-    connect(tree->model(), &QAbstractItemModel::modelReset, this, [this] { mark_.reset(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { set_mark(std::nullopt); });
+}
+
+void TreeMoveKeys::set_mark(std::optional<PathCode> code)
+{
+    mark_ = code;
+    model_->set_marked(code);
 }
 
 bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
@@ -21,7 +28,7 @@ bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Cut)) {
-        mark_ = path_code_of(selected_row(tree_));
+        set_mark(path_code_of(selected_row(tree_)));
         return true;
     }
     if (key->matches(QKeySequence::Paste)) {
@@ -29,7 +36,7 @@ bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (key->key() == Qt::Key_Escape && mark_) {
-        mark_.reset();
+        set_mark(std::nullopt);
         return true;
     }
     return false;
@@ -43,7 +50,8 @@ void TreeMoveKeys::paste()
     const std::optional<Destination> to = paste_destination(mark_->level, *row);
     if (!to)
         return;
-    const PathCode code = *std::exchange(mark_, std::nullopt);
+    const PathCode code = *mark_;
+    set_mark(std::nullopt);
     move_(code, *to);
 }
 

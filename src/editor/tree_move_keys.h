@@ -1,6 +1,7 @@
 // Moving a row from the keyboard: Ctrl+X marks the selected row, Ctrl+V on a row of its
 // parent's level moves it there as the last of that list, on a row of its own level right
-// after that row; Escape forgets the mark, and so does every rebuild of the tree.
+// after that row; Escape forgets the mark, and so does every rebuild of the tree. The marked
+// row shows in italics.
 #pragma once
 
 #include "move_to_parent.h"
@@ -14,22 +15,24 @@ class QTreeView;
 
 namespace orbelin::ui {
 
+class MovableStructureModel;
+
 class TreeMoveKeys : public QObject {
 public:
     using MoveHandler = std::function<void(const PathCode& code, const Destination& to)>;
 
-    // Watches `tree`'s keys; lives as long as the tree.
-    TreeMoveKeys(QTreeView* tree, MoveHandler move);
-
-    const std::optional<PathCode>& mark() const { return mark_; }
+    // Watches `tree`'s keys; `model` is the tree's. Lives as long as the tree.
+    TreeMoveKeys(QTreeView* tree, MovableStructureModel* model, MoveHandler move);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paste();
+    void set_mark(std::optional<PathCode> code);
 
     QTreeView* tree_;
+    MovableStructureModel* model_;
     MoveHandler move_;
     std::optional<PathCode> mark_;
 };

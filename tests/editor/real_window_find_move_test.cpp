@@ -5,6 +5,7 @@
 #include "gui_test_support.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -349,9 +350,15 @@ TEST_F(FindAndMove, CtrlXAndCtrlVMoveEachLevel)
 TEST_F(FindAndMove, NothingMovesWithoutAMarkOrToAPlaceThatCannotTakeIt)
 {
     const std::string before = dir.read("data.js");
+    auto marked = [this](const char* code) {
+        return test::find_row(gui->tree, code).data(Qt::FontRole).value<QFont>().italic();
+    };
     test::click_row(gui->tree, "ch_0_0_0_0");
     key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(marked("ch_0_0_0_0"));
+    EXPECT_FALSE(marked("ch_0_0_0_1"));
     key(Qt::Key_Escape); // forgets the mark
+    EXPECT_FALSE(marked("ch_0_0_0_0"));
     test::click_row(gui->tree, "s_1_0_0");
     key(Qt::Key_V, Qt::ControlModifier);
     cut_and_paste("ch_0_0_0_0", "c_1_0"); // a channel onto a category
