@@ -15,6 +15,7 @@
 #include "app_setup.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
+#include "find_records.h"
 #include "message_boxes.h"
 #include "picker_combo.h"
 
@@ -42,6 +43,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -366,6 +368,20 @@ int first_change(const std::string& file, int later)
 // every record, so it is timed on its own.
 int search(const std::string& file, int reps)
 {
+    {
+        const orbelin::LoadResult loaded = orbelin::read_data_file(file);
+        for (int i = 0; i < reps; ++i) {
+            std::optional<orbelin::RecordSearch> records;
+            record("search_keys_made", seconds_of([&] {
+                records.emplace(loaded.data);
+                for (bool done = false; !done;) // in the editor's slices, each timed too
+                    record("search_keys_slice",
+                           seconds_of([&] { done = records->add_more(loaded.data, 20000); }));
+            }));
+            for (const char* typed : {"b", "bo", "boe", "boek"})
+                record("search_find", seconds_of([&] { records->find(typed); }));
+        }
+    }
     on_fresh_editor(file, "orbelin-search-", [] {}, [&](DashboardGUI& gui) {
         QLineEdit* entry = gui.tab_manage->findChild<QLineEdit*>();
         if (!entry)
@@ -374,11 +390,18 @@ int search(const std::string& file, int reps)
             QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
             QApplication::sendEvent(to, &press);
         };
-        for (int i = 0; i < reps; ++i) {
+        for (int i = 0; i < 2 * reps; ++i) {
             gui.populate_tree();
             QApplication::processEvents();
             const QString word = i % 2 ? QStringLiteral("zeilen") : QStringLiteral("boek");
-            record("search_first_key", gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
+            // Typed at once after the rebuild, or after the user's usual pause (by when the
+            // search keys have been made, a slice at a time).
+            const bool at_once = i < reps;
+            if (!at_once) {
+                QTest::qWait(3000);
+            }
+            record(at_once ? "search_first_key_at_once" : "search_first_key",
+                   gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
             for (const QChar c : word.mid(1))
                 record("search_key", gui_seconds_of([&] { key(entry, 0, QString(c)); }));
             record("search_next", gui_seconds_of([&] { key(entry, Qt::Key_F3, {}); }));

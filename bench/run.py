@@ -361,7 +361,11 @@ def measure_search(channels):
     print(f"\n### search in the structure tree, {channels:,} channels\n")
     print("| keystroke | median | spread (min .. max) | target | met |")
     print("|---|---|---|---|---|")
-    for name, key in [("first after a rebuild (makes the search keys)", "search_first_key"),
+    for name, key in [("data layer: the search keys of every record made", "search_keys_made"),
+                      ("data layer: one slice of 20,000 records' keys (between two events)", "search_keys_slice"),
+                      ("data layer: one search of those keys", "search_find"),
+                      ("first, typed at once after a rebuild (makes the keys left)", "search_first_key_at_once"),
+                      ("first, typed 3 s after a rebuild (keys made meanwhile)", "search_first_key"),
                       ("each further letter", "search_key"), ("F3, the next match", "search_next")]:
         m, lo, hi = summary(samples[key])
         print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "

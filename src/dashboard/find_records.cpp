@@ -1,33 +1,69 @@
 #include "find_records.h"
 
+#include "record_counts.h"
 #include "search_key.h"
 
 #include <algorithm>
 
 namespace orbelin {
 
-RecordSearch::RecordSearch(const Dashboard& data)
+namespace {
+
+// The record after `code` in the order of the tree's rows (depth first): its first child, or
+// else the next sibling of it or of its nearest ancestor that has one.
+std::optional<PathCode> next_record(const Dashboard& data, const RecordSlot& slot, PathCode code)
 {
-    // Depth first, as the tree shows them.
-    const json::ArrayBody& groups = data.groups();
-    PathCode code;
-    for (std::uint32_t g = 0; g < groups.size; ++g) {
-        code = PathCode{Level::Group, {g, 0, 0, 0}};
-        add(groups[g], code);
-        const json::ArrayBody* categories = child_list(groups[g], Level::Group);
-        for (std::uint32_t c = 0; categories && c < categories->size; ++c) {
-            code = PathCode{Level::Category, {g, c, 0, 0}};
-            add((*categories)[c], code);
-            const json::ArrayBody* subs = child_list((*categories)[c], Level::Category);
-            for (std::uint32_t s = 0; subs && s < subs->size; ++s) {
-                code = PathCode{Level::Subcategory, {g, c, s, 0}};
-                add((*subs)[s], code);
-                const json::ArrayBody* channels = child_list((*subs)[s], Level::Subcategory);
-                for (std::uint32_t k = 0; channels && k < channels->size; ++k)
-                    add((*channels)[k], PathCode{Level::Channel, {g, c, s, k}});
-            }
+    if (code.level != Level::Channel) {
+        const json::ArrayBody* children = child_list(slot.record(), code.level);
+        if (children && children->size > 0) {
+            code.level = static_cast<Level>(static_cast<int>(code.level) + 1);
+            code.index[code.depth() - 1] = 0;
+            return code;
         }
     }
+    for (std::uint32_t size = slot.list->size;;) {
+        const int last = code.depth() - 1;
+        if (code.index[last] + 1 < size) {
+            ++code.index[last];
+            return code;
+        }
+        if (code.level == Level::Group)
+            return std::nullopt;
+        code.index[last] = 0;
+        code.level = static_cast<Level>(last - 1);
+        const std::optional<RecordSlot> parent = locate(data, code);
+        if (!parent)
+            return std::nullopt;
+        size = parent->list->size;
+    }
+}
+
+} // namespace
+
+RecordSearch::RecordSearch(const Dashboard& data)
+{
+    if (data.groups().size > 0)
+        next_ = PathCode{};
+}
+
+bool RecordSearch::add_more(const Dashboard& data, std::size_t count)
+{
+    if (next_ && codes_.empty()) {
+        // Room for every record at once: growing step by step would copy them over and over.
+        const std::uint64_t total = count_records(data).total();
+        codes_.reserve(total);
+        starts_.reserve(total);
+    }
+    for (; next_ && count > 0; --count) {
+        const std::optional<RecordSlot> slot = locate(data, *next_);
+        if (!slot) { // the data changed since the last slice: the keys end here
+            next_.reset();
+            break;
+        }
+        add(slot->record(), *next_);
+        next_ = next_record(data, *slot, *next_);
+    }
+    return complete();
 }
 
 void RecordSearch::add(const json::Value& record, const PathCode& code)

@@ -6,6 +6,7 @@
 #include "path_code.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +15,21 @@ namespace orbelin {
 
 // The search keys (search_key.h) of every record, made once for data that then stays as it
 // is: a keystroke searches them without folding a name again. Any change of the data's
-// positions or names makes a new one necessary.
+// positions or names makes a new one necessary. With a million channels the keys take about a
+// second to make, so they can be made a slice at a time, between the user's actions.
 class RecordSearch {
 public:
-    RecordSearch() = default;
-    // May throw std::bad_alloc; it holds no reference to `data`.
+    // No keys yet: add_more makes them, from the first record of `data` on.
     explicit RecordSearch(const Dashboard& data);
 
+    // Makes the keys of up to `count` more records, in the order of the tree's rows, and tells
+    // whether every record now has its keys. May throw std::bad_alloc; what was made stays.
+    bool add_more(const Dashboard& data, std::size_t count);
+    bool complete() const { return !next_; }
+
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
-    // it, each once, top to bottom; none for a text that folds to nothing.
+    // it, each once, top to bottom; none for a text that folds to nothing. Only the records
+    // that have their keys are searched.
     std::vector<std::uint32_t> find(std::string_view typed) const;
     const PathCode& code(std::uint32_t record) const { return codes_[record]; }
     std::size_t size() const { return codes_.size(); }
@@ -34,6 +41,7 @@ private:
     std::string keys_;
     std::vector<std::size_t> starts_; // where each record's keys begin
     std::vector<PathCode> codes_;
+    std::optional<PathCode> next_; // the record whose keys come next
 };
 
 } // namespace orbelin

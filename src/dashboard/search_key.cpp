@@ -89,13 +89,24 @@ void append_search_key(std::string_view text, std::string& out)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) { // most names are plain ASCII: no table, no ICU
-            ++i;
-            if (at_start && ascii_white_space(byte))
+        if (byte < 0x80) { // most names are plain ASCII: no table, no ICU, a run at a time
+            if (at_start && ascii_white_space(byte)) {
+                ++i;
                 continue;
+            }
             at_start = false;
-            if (byte != 0)
-                out.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte));
+            std::size_t end = i;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80)
+                ++end;
+            const std::size_t from = out.size();
+            out.append(text, i, end - i);
+            for (auto it = out.begin() + static_cast<std::ptrdiff_t>(from); it != out.end(); ++it)
+                if (*it >= 'A' && *it <= 'Z')
+                    *it = static_cast<char>(*it + 32);
+            if (std::find(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0') != out.end())
+                out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0'),
+                          out.end());
+            i = end;
             continue;
         }
         // A name can be longer than ICU's 32-bit offsets reach: a code point at a time.

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTreeView>
 
+#include <cstdint>
 #include <new>
 
 namespace orbelin::ui {
@@ -22,6 +23,9 @@ namespace {
 
 // As long as a pause in typing lasts before the entry closes by itself.
 constexpr int kIdleMs = 1000;
+// The rows whose search keys are made at one time between the user's actions: some tens of
+// milliseconds of work.
+constexpr std::size_t kSlice = 20000;
 
 // Text typed into the tree that starts a search: printable, without Ctrl, Alt or Meta. A
 // space keeps its meaning in the tree (selecting the current row).
@@ -59,11 +63,13 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
     idle_.setInterval(kIdleMs);
     connect(&idle_, &QTimer::timeout, this, &TreeSearch::close);
     connect(entry_, &QLineEdit::textEdited, this, &TreeSearch::search);
+    slicer_.setInterval(0);
+    connect(&slicer_, &QTimer::timeout, this, [this] { make_keys(kSlice); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        records_.reset();
         found_.clear();
         if (box_->isVisible())
             close();
+        start_keys();
     });
     auto* find = new QShortcut(QKeySequence::Find, page);
     find->setContext(Qt::WidgetWithChildrenShortcut);
@@ -126,18 +132,41 @@ bool TreeSearch::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+void TreeSearch::start_keys()
+{
+    records_.reset();
+    slicer_.stop();
+    // A tree left empty (too large for the memory left) shows nothing to find.
+    if (model_->rowCount() == 0)
+        return;
+    records_.emplace(data_);
+    slicer_.start();
+}
+
+bool TreeSearch::make_keys(std::size_t count)
+{
+    if (!records_)
+        return false;
+    try {
+        if (records_->add_more(data_, count))
+            slicer_.stop();
+        return true;
+    } catch (const std::bad_alloc&) {
+        records_.reset(); // too little memory to search: nothing is found
+        slicer_.stop();
+        return false;
+    }
+}
+
 void TreeSearch::search()
 {
     found_.clear();
     at_ = 0;
     const QString text = entry_->text();
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && records_ && make_keys(records_->complete() ? 0 : SIZE_MAX)) {
         try {
-            if (!records_)
-                records_.emplace(data_);
             found_ = records_->find(text.toStdString());
         } catch (const std::bad_alloc&) {
-            records_.reset(); // too little memory to search: nothing is found
             found_.clear();
         }
     }

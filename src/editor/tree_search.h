@@ -4,6 +4,8 @@
 // ancestors and scrolls to it; Down and Up, F3 and Shift+F3 go to the next and previous match,
 // round the end. Escape, Enter, a click elsewhere or a second without a key closes the entry
 // and leaves the row found selected. It takes the place of the tree's own type-ahead.
+// With a million channels the rows' search keys take a second or so to make: they are made a
+// slice at a time after each rebuild, while the user has not typed yet.
 #pragma once
 
 #include "find_records.h"
@@ -40,6 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void start_keys();
+    // Makes the keys of a slice of the rows, or of all that are left; false when memory ran
+    // out (there are no keys then).
+    bool make_keys(std::size_t count);
     void search();
     void step(int by);
     void show_match();
@@ -53,7 +59,10 @@ private:
     QLineEdit* entry_;
     QLabel* count_;
     QTimer idle_;
-    // Made at the first search after a rebuild of the tree, and kept until the next.
+    // The search keys of the rows: made a slice at a time after each rebuild of the tree,
+    // between the user's actions (or at once, when the user searches first), and kept until
+    // the next rebuild.
+    QTimer slicer_;
     std::optional<RecordSearch> records_;
     std::vector<std::uint32_t> found_;
     std::size_t at_ = 0;

@@ -52,34 +52,61 @@ constexpr std::string_view kData = R"([
         {"name": "Koor", "channels": [{"name": "Steve Mould", "desc": "Mould in de beschrijving"}]}]}]}
 ])";
 
+// The keys made in one go, or a slice of a few records at a time.
 TEST(RecordSearch, FindsByPartOfANameOrAChannelsUrlTopToBottom)
 {
-    const RecordSearch search(dashboard_from(kData));
-    struct Case {
-        std::string_view typed;
-        std::vector<std::string_view> found;
-    } cases[] = {
-        {"mould", {"ch_0_0_0_0", "g_1", "ch_2_0_0_0"}},   // not by the description
-        {"STEVE", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
-        {"steve m", {"ch_0_0_0_0", "ch_2_0_0_0"}},
-        {"ete", {"g_0", "ch_0_0_0_2"}},                    // "Wetenschap" holds it too
-        {"été à", {"ch_0_0_0_2"}},
-        {"@steveramsey", {"ch_0_0_0_1"}},                  // by URL alone
-        {"youtube", {"ch_0_0_0_0", "ch_0_0_0_1"}},
-        {"📺 steve", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
-        {"mouldsteve", {}},                                // a name and a URL never join
-        {"xyz", {}},
-        {"", {}},
-        {"🎸", {}},                                         // folds to nothing
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        std::vector<std::string> texts;
-        for (std::uint32_t record : search.find(c.typed))
-            texts.push_back(format_path_code(search.code(record)));
-        EXPECT_EQ(std::vector<std::string>(c.found.begin(), c.found.end()), texts);
+    const Dashboard data = dashboard_from(kData);
+    for (std::size_t slice : {std::size_t{1000}, std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(slice);
+        RecordSearch search(data);
+        int slices = 1;
+        while (!search.add_more(data, slice))
+            ++slices;
+        EXPECT_EQ(slices, (14 + slice - 1) / slice);
+        struct Case {
+            std::string_view typed;
+            std::vector<std::string_view> found;
+        } cases[] = {
+            {"mould", {"ch_0_0_0_0", "g_1", "ch_2_0_0_0"}},   // not by the description
+            {"STEVE", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
+            {"steve m", {"ch_0_0_0_0", "ch_2_0_0_0"}},
+            {"ete", {"g_0", "ch_0_0_0_2"}},                    // "Wetenschap" holds it too
+            {"été à", {"ch_0_0_0_2"}},
+            {"@steveramsey", {"ch_0_0_0_1"}},                  // by URL alone
+            {"youtube", {"ch_0_0_0_0", "ch_0_0_0_1"}},
+            {"📺 steve", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
+            {"mouldsteve", {}},                                // a name and a URL never join
+            {"xyz", {}},
+            {"", {}},
+            {"🎸", {}},                                         // folds to nothing
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            std::vector<std::string> texts;
+            for (std::uint32_t record : search.find(c.typed))
+                texts.push_back(format_path_code(search.code(record)));
+            EXPECT_EQ(std::vector<std::string>(c.found.begin(), c.found.end()), texts);
+        }
+        EXPECT_EQ(search.size(), 14u) << "every record, also one without a name";
     }
-    EXPECT_EQ(search.size(), 14u) << "every record, also one without a name";
+}
+
+TEST(RecordSearch, SearchesTheRecordsThatHaveTheirKeysAndStopsWhereTheDataChanged)
+{
+    Dashboard data = dashboard_from(kData);
+    RecordSearch search(data);
+    EXPECT_FALSE(search.add_more(data, 4)); // g_0 c_0_0 s_0_0_0 ch_0_0_0_0
+    ASSERT_EQ(search.find("mould").size(), 1u);
+    EXPECT_EQ(format_path_code(search.code(search.find("mould")[0])), "ch_0_0_0_0");
+
+    data.groups().size = 0; // the next record is gone
+    EXPECT_TRUE(search.add_more(data, 4));
+    EXPECT_EQ(search.size(), 4u);
+
+    const Dashboard empty = dashboard_from("[]");
+    RecordSearch none(empty);
+    EXPECT_TRUE(none.complete());
+    EXPECT_TRUE(none.find("a").empty());
 }
 
 } // namespace
