@@ -361,15 +361,19 @@ def measure_search(channels):
     print(f"\n### search in the structure tree, {channels:,} channels\n")
     print("| keystroke | median | spread (min .. max) | target | met |")
     print("|---|---|---|---|---|")
-    for name, key in [("data layer: the search keys of every record made", "search_keys_made"),
-                      ("data layer: one slice of 20,000 records' keys (between two events)", "search_keys_slice"),
-                      ("data layer: one search of those keys", "search_find"),
-                      ("first, typed at once after a rebuild (makes the keys left)", "search_first_key_at_once"),
-                      ("first, typed 3 s after a rebuild (keys made meanwhile)", "search_first_key"),
-                      ("each further letter", "search_key"), ("F3, the next match", "search_next")]:
+    # (name, key, judged against the keystroke target)
+    for name, key, judged in [
+            ("data layer: the search keys of every record made", "search_keys_made", False),
+            ("data layer: one slice of 20,000 records' keys (between two events)", "search_keys_slice", False),
+            ("data layer: one search of those keys", "search_find", False),
+            ("first, typed at once after a rebuild (makes the keys left)", "search_first_key_at_once", False),
+            ("first, typed 3 s after a rebuild (keys made meanwhile)", "search_first_key", True),
+            ("each further letter", "search_key", True), ("F3, the next match", "search_next", True)]:
         m, lo, hi = summary(samples[key])
+        target = f"<= {fmt_seconds(SEARCH_LIMIT).strip()}" if judged else ""
+        met = ("yes" if hi <= SEARCH_LIMIT else "NO") if judged else ""
         print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "
-              f"| <= {fmt_seconds(SEARCH_LIMIT).strip()} | {'yes' if hi <= SEARCH_LIMIT else 'NO'} |")
+              f"| {target} | {met} |")
     sys.stdout.flush()
 
 

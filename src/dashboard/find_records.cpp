@@ -50,9 +50,12 @@ bool RecordSearch::add_more(const Dashboard& data, std::size_t count)
 {
     if (next_ && codes_.empty()) {
         // Room for every record at once: growing step by step would copy them over and over.
-        const std::uint64_t total = count_records(data).total();
-        codes_.reserve(total);
-        starts_.reserve(total);
+        const RecordCounts counts = count_records(data);
+        codes_.reserve(counts.total());
+        starts_.reserve(counts.total());
+        // A name and a URL take some tens of bytes: room that is never written takes no memory,
+        // and a slice that outgrows it copies the keys once.
+        keys_.reserve(counts.total() * 24 + counts.channels * 40);
     }
     for (; next_ && count > 0; --count) {
         const std::optional<RecordSlot> slot = locate(data, *next_);
