@@ -79,11 +79,6 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
     entry_->installEventFilter(this);
 }
 
-QString TreeSearch::count_text() const
-{
-    return count_->text();
-}
-
 void TreeSearch::open(const QString& text)
 {
     entry_->setText(text);

@@ -32,11 +32,9 @@ public:
     // made a child of the tree's parent, beside the tree. Lives as long as the tree.
     TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& data, QWidget* page);
 
-    // Shows the entry holding `text`, with the keyboard, and searches for it.
+    // Shows the entry holding `text`, with the keyboard, and searches for it. The count beside
+    // it reads "3 van 12", "geen resultaten", or nothing while the entry is empty.
     void open(const QString& text);
-    QLineEdit* entry() const { return entry_; }
-    // "3 van 12", "geen resultaten", or nothing while the entry is empty.
-    QString count_text() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
