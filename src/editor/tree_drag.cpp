@@ -19,12 +19,23 @@ std::optional<PathCode> dragged_code(const QMimeData* data)
     return parse_path_code(data->data(kPathCodeType).toStdString());
 }
 
+// The number of rows above `index` in its line of ancestors: 0 for a group, -1 for the root.
+int depth_of(QModelIndex index)
+{
+    int depth = -1;
+    for (; index.isValid(); index = index.parent())
+        ++depth;
+    return depth;
+}
+
 } // namespace
 
 MovableStructureModel::MovableStructureModel(const Dashboard& data, DropHandler on_drop,
                                              QObject* parent)
     : StructureModel(data, parent), on_drop_(std::move(on_drop))
 {
+    // A drag that was let go outside the tree says nothing: the next rebuild ends it here.
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { dragged_.reset(); });
 }
 
 void MovableStructureModel::set_marked(const std::optional<PathCode>& code)
@@ -52,12 +63,10 @@ Qt::ItemFlags MovableStructureModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = StructureModel::flags(index);
     if (index.isValid())
         flags |= Qt::ItemIsDragEnabled;
-    if (dragged_) {
-        const std::optional<PathCode> code =
-            index.isValid() ? path_code_of(index) : std::optional<PathCode>();
-        if ((!index.isValid() || code) && holds_level(code, *dragged_))
-            flags |= Qt::ItemIsDropEnabled;
-    }
+    // The view asks for every row as it lays the tree out: the level is read from the row's
+    // place, not from its path code's text.
+    if (dragged_ && static_cast<int>(*dragged_) == depth_of(index) + 1)
+        flags |= Qt::ItemIsDropEnabled;
     return flags;
 }
 
