@@ -14,6 +14,11 @@ TreeMoveKeys::TreeMoveKeys(QTreeView* tree, MovableStructureModel* model, MoveHa
     tree->installEventFilter(this);
     // A path code names a place only until the next rebuild.
     connect(model, &QAbstractItemModel::modelReset, this, [this] { set_mark(std::nullopt); });
+    // The model goes before the tree does (DashboardGUI owns it): no more moves then.
+    connect(model, &QObject::destroyed, this, [this] {
+        model_ = nullptr;
+        mark_.reset();
+    });
 }
 
 void TreeMoveKeys::set_mark(std::optional<PathCode> code)
@@ -24,7 +29,7 @@ void TreeMoveKeys::set_mark(std::optional<PathCode> code)
 
 bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tree_ || event->type() != QEvent::KeyPress)
+    if (watched != tree_ || event->type() != QEvent::KeyPress || !model_)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Cut)) {

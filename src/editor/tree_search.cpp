@@ -71,9 +71,21 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
             close();
         start_keys();
     });
+    // The model and the data go before the tree does (DashboardGUI owns them): from then on
+    // there is nothing to search.
+    connect(model_, &QObject::destroyed, this, [this] {
+        slicer_.stop();
+        records_.reset();
+        found_.clear();
+        model_ = nullptr;
+        box_->hide();
+    });
     auto* find = new QShortcut(QKeySequence::Find, page);
     find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] { open({}); });
+    connect(find, &QShortcut::activated, this, [this] {
+        if (model_)
+            open({});
+    });
 
     tree->installEventFilter(this);
     entry_->installEventFilter(this);
@@ -95,7 +107,8 @@ bool TreeSearch::eventFilter(QObject* watched, QEvent* event)
     if (watched == tree_) {
         if (event->type() == QEvent::Resize)
             place();
-        if (event->type() == QEvent::KeyPress && starts_search(static_cast<QKeyEvent*>(event))) {
+        if (event->type() == QEvent::KeyPress && model_
+            && starts_search(static_cast<QKeyEvent*>(event))) {
             open(static_cast<QKeyEvent*>(event)->text());
             return true;
         }
