@@ -10,13 +10,17 @@
 //   orbelin_bench first-change FILE LATER
 //                                     a fresh editor on FILE: the first move after start-up,
 //                                     then LATER more, each timed end to end
+//   orbelin_bench search FILE REPS    a fresh editor on FILE: each keystroke of a search in the
+//                                     structure tree, the first after a rebuild apart, and F3
 #include "app_setup.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
+#include "find_records.h"
 #include "message_boxes.h"
 #include "picker_combo.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,6 +43,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,6 +363,54 @@ int first_change(const std::string& file, int later)
     return 0;
 }
 
+// Keystrokes of a search in the structure tree, each timed end to end (the row found selected,
+// shown and painted). The first keystroke after a rebuild of the tree makes the search keys of
+// every record, so it is timed on its own.
+int search(const std::string& file, int reps)
+{
+    {
+        const orbelin::LoadResult loaded = orbelin::read_data_file(file);
+        for (int i = 0; i < reps; ++i) {
+            std::optional<orbelin::RecordSearch> records;
+            record("search_keys_made", seconds_of([&] {
+                records.emplace(loaded.data);
+                for (bool done = false; !done;) // in the editor's slices, each timed too
+                    record("search_keys_slice",
+                           seconds_of([&] { done = records->add_more(loaded.data, 20000); }));
+            }));
+            for (const char* typed : {"b", "bo", "boe", "boek"})
+                record("search_find", seconds_of([&] { records->find(typed); }));
+        }
+    }
+    on_fresh_editor(file, "orbelin-search-", [] {}, [&](DashboardGUI& gui) {
+        QLineEdit* entry = gui.tab_manage->findChild<QLineEdit*>();
+        if (!entry)
+            std::abort();
+        auto key = [](QWidget* to, int code, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+            QApplication::sendEvent(to, &press);
+        };
+        for (int i = 0; i < 2 * reps; ++i) {
+            gui.populate_tree();
+            QApplication::processEvents();
+            const QString word = i % 2 ? QStringLiteral("zeilen") : QStringLiteral("boek");
+            // Typed at once after the rebuild, or after the user's usual pause (by when the
+            // search keys have been made, a slice at a time).
+            const bool at_once = i < reps;
+            if (!at_once) {
+                QTest::qWait(3000);
+            }
+            record(at_once ? "search_first_key_at_once" : "search_first_key",
+                   gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
+            for (const QChar c : word.mid(1))
+                record("search_key", gui_seconds_of([&] { key(entry, 0, QString(c)); }));
+            record("search_next", gui_seconds_of([&] { key(entry, Qt::Key_F3, {}); }));
+            key(entry, Qt::Key_Escape, {});
+        }
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -381,12 +434,14 @@ int main(int argc, char* argv[])
     }
     if (mode == "paint" && argc == 4)
         return paint(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
+    if (mode == "search" && argc == 4)
+        return search(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "first-change" && argc == 4)
         return first_change(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
                      "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER | "
-                     "orbelin_bench paint FILE REPS\n";
+                     "orbelin_bench paint FILE REPS | orbelin_bench search FILE REPS\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

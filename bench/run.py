@@ -5,6 +5,7 @@ them side by side with their peers and prints a table per size.
 Usage: python3 bench/run.py [--warm | --cold] [CHANNELS ...]  (default: both; 1000 100000 1000000)
        python3 bench/run.py shapes [NAME ...]                 (odd shapes: zeros, long-name, deep)
        python3 bench/run.py startup [RUNS]                    (start-up against an empty Qt window, 11 runs)
+       python3 bench/run.py search [CHANNELS ...]             (keystrokes of the tree's search; default 1000000)
        python3 bench/run.py --help | -h                       (this text)
 """
 
@@ -349,6 +350,33 @@ def measure_startup(runs):
     sys.stdout.flush()
 
 
+SEARCH_REPS = 6
+SEARCH_LIMIT = 0.100  # each keystroke of the tree's search, at a million channels
+
+
+def measure_search(channels):
+    path = data_file(channels)
+    samples = json.loads(run([os.path.join(BUILD, "orbelin_bench"), "search", path, str(SEARCH_REPS)],
+                             capture_output=True).stdout)
+    print(f"\n### search in the structure tree, {channels:,} channels\n")
+    print("| keystroke | median | spread (min .. max) | target | met |")
+    print("|---|---|---|---|---|")
+    # (name, key, judged against the keystroke target)
+    for name, key, judged in [
+            ("data layer: the search keys of every record made", "search_keys_made", False),
+            ("data layer: one slice of 20,000 records' keys (between two events)", "search_keys_slice", False),
+            ("data layer: one search of those keys", "search_find", False),
+            ("first, typed at once after a rebuild (makes the keys left)", "search_first_key_at_once", False),
+            ("first, typed 3 s after a rebuild (keys made meanwhile)", "search_first_key", True),
+            ("each further letter", "search_key", True), ("F3, the next match", "search_next", True)]:
+        m, lo, hi = summary(samples[key])
+        target = f"<= {fmt_seconds(SEARCH_LIMIT).strip()}" if judged else ""
+        met = ("yes" if hi <= SEARCH_LIMIT else "NO") if judged else ""
+        print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "
+              f"| {target} | {met} |")
+    sys.stdout.flush()
+
+
 def main():
     if any(a in ("--help", "-h") for a in sys.argv[1:]):
         print(__doc__.strip())
@@ -360,6 +388,11 @@ def main():
     if sys.argv[1:2] == ["shapes"]:
         build()
         measure_shapes(sys.argv[2:] or SHAPE_NAMES)
+        return
+    if sys.argv[1:2] == ["search"]:
+        build(("orbelin_bench",))
+        for channels in [int(a) for a in sys.argv[2:]] or [1000000]:
+            measure_search(channels)
         return
     args = sys.argv[1:]
     warm, cold = "--cold" not in args, "--warm" not in args

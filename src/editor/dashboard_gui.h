@@ -9,6 +9,7 @@
 
 #include "dashboard.h"
 #include "data_file.h"
+#include "move_to_parent.h"
 
 #include <QModelIndex>
 #include <QList>
@@ -67,6 +68,10 @@ public:
     void populate_tree();
     void edit_selected_item();
     void move_item(int direction);
+    // Moves the record at `code` to another place, in another parent or its own list: written
+    // at once, the tree rebuilt and the moved row selected. A namesake in the new parent
+    // refuses it with a box; a place where it already stands changes nothing.
+    void move_item_to(const PathCode& code, const Destination& to);
     // Every row below `item` (the whole tree when `item` is invalid), listed as the rows'
     // direct children first, then each child's own listing in turn.
     QList<QModelIndex> get_all_tree_children(QTreeView* tree, const QModelIndex& item = {});

@@ -13,6 +13,9 @@
 #include "sort_records.h"
 #include "structure_model.h"
 #include "tree_focus.h"
+#include "tree_drag.h"
+#include "tree_move_keys.h"
+#include "tree_search.h"
 #include "view_memory.h"
 
 #include <QFrame>
@@ -95,8 +98,10 @@ void DashboardGUI::create_manage_widgets()
     main_row->addWidget(tree_frame, 1);
 
     tree = new QTreeView(tree_frame);
-    tree_model_.reset(new StructureModel(data));
-    tree->setModel(tree_model_.get());
+    auto* model = new MovableStructureModel(
+        data, [this](const PathCode& code, const Destination& to) { move_item_to(code, to); });
+    tree_model_.reset(model);
+    tree->setModel(model);
     // A screen reader names the tree by its heading.
     tree->setAccessibleName(tree_model_->headerData(0, Qt::Horizontal).toString());
     tree->setItemDelegate(new EmojiRowDelegate(tree));
@@ -110,7 +115,14 @@ void DashboardGUI::create_manage_widgets()
     tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tree->header()->setSectionsMovable(false);
     select_focus_row_on_entry(tree);
+    tree->setDragDropMode(QAbstractItemView::InternalMove);
+    tree->setDropIndicatorShown(true);
     tree_row->addWidget(tree, 1);
+    // Made with the tree, so that Tab goes on from the search entry as from the tree.
+    new TreeSearch(tree, tree_model_.get(), data, tab_manage);
+    new TreeMoveKeys(tree, model, [this](const PathCode& code, const Destination& to) {
+        move_item_to(code, to);
+    });
 
     auto* btn_frame = new QWidget(main_frame);
     auto* column = new QVBoxLayout(btn_frame);
@@ -186,6 +198,32 @@ void DashboardGUI::move_item(int direction)
     tree->selectionModel()->setCurrentIndex(
         target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     tree->scrollTo(target); // opens closed ancestors too; the keyboard focus stays put
+}
+
+void DashboardGUI::move_item_to(const PathCode& code, const Destination& to)
+{
+    if (!locate(data, code)) {
+        warn_row_gone(root);
+        populate_tree();
+        return;
+    }
+    RelocateOutcome moved = move_to_parent(data, code, to);
+    if (moved.problem) {
+        show_data_message(root, *moved.problem); // nothing changed: the tree still matches
+        return;
+    }
+    if (!moved.target)
+        return;
+    const bool saved = save_or_undo(moved.undo);
+    populate_tree();
+    if (!saved)
+        return;
+    const QModelIndex target = tree_model_->index_of(*moved.target);
+    if (!target.isValid())
+        return;
+    tree->selectionModel()->setCurrentIndex(
+        target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(target);
 }
 
 namespace {

@@ -125,7 +125,9 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
     EXPECT_EQ(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(tree->model()->columnCount(), 1);
 
-    const QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
+    // The page's shown labels: the search's count shows only while the user searches.
+    QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
+    labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(gui->tab_manage); });
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(),
               QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"));
@@ -550,21 +552,23 @@ INSTANTIATE_TEST_SUITE_P(StructurePage, FailedWrite,
 namespace orbelin::ui {
 namespace {
 
-// Typing into the tree selects the next row whose name (not its symbol) starts with the
-// typed letters, whatever their case, and does nothing else.
-TEST_F(StructurePage, TypingANamesFirstLettersSelectsItsRow)
+// Typing into the tree searches it: each text selects the first row from the top whose name
+// (not its symbol) holds it, whatever the case, and does nothing else.
+TEST_F(StructurePage, TypingIntoTheTreeSelectsTheFirstRowThatHoldsTheText)
 {
     start(kFixture);
     open_structure_page();
-    gui->tree->setFocus();
-    QTest::keyClicks(gui->tree, "tw");
-    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
-    QTest::qWait(QApplication::keyboardInputInterval() + 100); // a new search
-    QTest::keyClicks(gui->tree, "MU");
-    EXPECT_EQ(selected_code(gui->tree), "c_1_0");
-    QTest::qWait(QApplication::keyboardInputInterval() + 100);
-    QTest::keyClicks(gui->tree, "fi");
-    EXPECT_EQ(selected_code(gui->tree), "c_0_1");
+    for (const auto& [typed, code] : {std::pair{"wee", "ch_0_0_0_1"}, {"MU", "c_1_0"},
+                                      {"fi", "c_0_1"}}) {
+        SCOPED_TRACE(typed);
+        gui->tree->setFocus();
+        // Each key goes where the keyboard is: the first opens the search entry and moves there.
+        for (const char* c = typed; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        EXPECT_EQ(selected_code(gui->tree), code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    }
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(dir.read("data.js"), kFixture);
 }

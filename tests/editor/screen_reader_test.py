@@ -30,7 +30,8 @@ STEPS = [
     (None, ("selected", None, "Groep Beeld")),  # the framed row is selected on arrival
     (["Down"], ("selected", None, "Groep Muziek")),
     (["Up"], ("selected", None, "Groep Beeld")),
-    (["M", "u", "z"], ("selected", None, "Groep Muziek")),  # type-ahead by name
+    (["M", "u"], ("focused", None, "Zoeken")),  # typing opens the tree's search entry
+    (["z"], ("selected", None, "Groep Muziek")),  # the first row that holds the text
     (["Tab", "Tab", "Tab"], ("focused", "push button", "Bewerken")),
     (["space"], ("showing", "dialog", "Item Bewerken")),
 ]

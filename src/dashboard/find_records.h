@@ -1,0 +1,47 @@
+// Finding records by part of their name, or channels by part of their URL, as the structure
+// tree's search does: in the order of the tree's rows, top to bottom.
+#pragma once
+
+#include "dashboard.h"
+#include "path_code.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbelin {
+
+// The search keys (search_key.h) of every record, made once for data that then stays as it
+// is: a keystroke searches them without folding a name again. Any change of the data's
+// positions or names makes a new one necessary. With a million channels the keys take about a
+// second to make, so they can be made a slice at a time, between the user's actions.
+class RecordSearch {
+public:
+    // No keys yet: add_more makes them, from the first record of `data` on.
+    explicit RecordSearch(const Dashboard& data);
+
+    // Makes the keys of up to `count` more records, in the order of the tree's rows, and tells
+    // whether every record now has its keys. May throw std::bad_alloc; what was made stays.
+    bool add_more(const Dashboard& data, std::size_t count);
+    bool complete() const { return !next_; }
+
+    // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
+    // it, each once, top to bottom; none for a text that folds to nothing. Only the records
+    // that have their keys are searched.
+    std::vector<std::uint32_t> find(std::string_view typed) const;
+    const PathCode& code(std::uint32_t record) const { return codes_[record]; }
+    std::size_t size() const { return codes_.size(); }
+
+private:
+    void add(const json::Value& record, const PathCode& code);
+
+    // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
+    std::string keys_;
+    std::vector<std::size_t> starts_; // where each record's keys begin
+    std::vector<PathCode> codes_;
+    std::optional<PathCode> next_; // the record whose keys come next
+};
+
+} // namespace orbelin

@@ -1,0 +1,69 @@
+// The structure tree's search: typing while the tree has the keyboard, or Ctrl+F on its page,
+// opens a small entry over the tree's lower right corner. Each keystroke selects the first row
+// from the top whose name holds the text (or whose channel's URL does), opens its closed
+// ancestors and scrolls to it; Down and Up, F3 and Shift+F3 go to the next and previous match,
+// round the end. Escape, Enter, a click elsewhere or a second without a key closes the entry
+// and leaves the row found selected. It takes the place of the tree's own type-ahead.
+// With a million channels the rows' search keys take a second or so to make: they are made a
+// slice at a time after each rebuild, while the user has not typed yet.
+#pragma once
+
+#include "find_records.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTreeView;
+class QWidget;
+
+namespace orbelin::ui {
+
+class StructureModel;
+
+class TreeSearch : public QObject {
+public:
+    // `tree` shows `model`, which reads `data`; Ctrl+F works anywhere on `page`. The entry is
+    // made a child of the tree's parent, beside the tree. Lives as long as the tree.
+    TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& data, QWidget* page);
+
+    // Shows the entry holding `text`, with the keyboard, and searches for it. The count beside
+    // it reads "3 van 12", "geen resultaten", or nothing while the entry is empty.
+    void open(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void start_keys();
+    // Makes the keys of a slice of the rows, or of all that are left; false when memory ran
+    // out (there are no keys then).
+    bool make_keys(std::size_t count);
+    void search();
+    void step(int by);
+    void show_match();
+    void close();
+    void place();
+
+    QTreeView* tree_;
+    StructureModel* model_;
+    const Dashboard& data_;
+    QFrame* box_;
+    QLineEdit* entry_;
+    QLabel* count_;
+    QTimer idle_;
+    // The search keys of the rows: made a slice at a time after each rebuild of the tree,
+    // between the user's actions (or at once, when the user searches first), and kept until
+    // the next rebuild.
+    QTimer slicer_;
+    std::optional<RecordSearch> records_;
+    std::vector<std::uint32_t> found_;
+    std::size_t at_ = 0;
+};
+
+} // namespace orbelin::ui

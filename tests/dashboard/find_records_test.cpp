@@ -1,0 +1,113 @@
+#include "find_records.h"
+#include "search_key.h"
+
+#include "dashboard_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orbelin {
+namespace {
+
+using test::dashboard_from;
+
+TEST(SearchKey, FoldsCaseAccentsAndLeadingEmoji)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view key;
+    } cases[] = {
+        {"📺 Steve Mould", "steve mould"},
+        {"Été", "ete"},
+        {"E\u0301te\u0301", "ete"},          // accents as combining marks
+        {"🇳🇱 Fryslân", "fryslan"},          // a flag: two regional indicators
+        {"✈️ Reizen", "reizen"},             // with its variation selector
+        {"👩🏽‍🚀 Ruimte", "ruimte"},            // skin tone and zero width joiners
+        {"  \t Straße", "strasse"},
+        {"ＦＵＬＬ ﬁx²", "full fix2"},
+        {"İstanbul", "istanbul"},
+        {"Ελλάδα", "ελλαδα"},
+        {"Rock 🎸 live", "rock 🎸 live"},   // only emoji at the start are left out
+        {"10 🎵", "10 🎵"},                 // a digit is no emoji
+        {std::string_view("a\0b", 3), "ab"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(search_key(c.text), c.key);
+    }
+    // Bytes that are no UTF-8 (a kept lone surrogate) are taken as U+FFFD.
+    EXPECT_EQ(search_key("a\xED\xA0\x80"), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+constexpr std::string_view kData = R"([
+    {"group": "Wetenschap", "categories": [
+        {"name": "Proeven", "subcategories": [
+            {"name": "Natuurkunde", "channels": [
+                {"name": "📺 Steve Mould", "url": "https://www.youtube.com/@SteveMould"},
+                {"name": "Steve Ramsey", "url": "https://www.youtube.com/@steveramsey"},
+                {"name": "Été à Paris", "url": "https://x.example/ete"}]},
+            {"name": "Steve's werkplaats", "channels": [{"name": 5, "url": 7}, "geen record"]}]}]},
+    {"group": "Mould"},
+    {"group": "Muziek", "categories": [{"name": "Zang", "subcategories": [
+        {"name": "Koor", "channels": [{"name": "Steve Mould", "desc": "Mould in de beschrijving"}]}]}]}
+])";
+
+// The keys made in one go, or a slice of a few records at a time.
+TEST(RecordSearch, FindsByPartOfANameOrAChannelsUrlTopToBottom)
+{
+    const Dashboard data = dashboard_from(kData);
+    for (std::size_t slice : {std::size_t{1000}, std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(slice);
+        RecordSearch search(data);
+        int slices = 1;
+        while (!search.add_more(data, slice))
+            ++slices;
+        EXPECT_EQ(slices, (14 + slice - 1) / slice);
+        struct Case {
+            std::string_view typed;
+            std::vector<std::string_view> found;
+        } cases[] = {
+            {"mould", {"ch_0_0_0_0", "g_1", "ch_2_0_0_0"}},   // not by the description
+            {"STEVE", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
+            {"steve m", {"ch_0_0_0_0", "ch_2_0_0_0"}},
+            {"ete", {"g_0", "ch_0_0_0_2"}},                    // "Wetenschap" holds it too
+            {"été à", {"ch_0_0_0_2"}},
+            {"@steveramsey", {"ch_0_0_0_1"}},                  // by URL alone
+            {"youtube", {"ch_0_0_0_0", "ch_0_0_0_1"}},
+            {"📺 steve", {"ch_0_0_0_0", "ch_0_0_0_1", "s_0_0_1", "ch_2_0_0_0"}},
+            {"mouldsteve", {}},                                // a name and a URL never join
+            {"xyz", {}},
+            {"", {}},
+            {"🎸", {}},                                         // folds to nothing
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            std::vector<std::string> texts;
+            for (std::uint32_t record : search.find(c.typed))
+                texts.push_back(format_path_code(search.code(record)));
+            EXPECT_EQ(std::vector<std::string>(c.found.begin(), c.found.end()), texts);
+        }
+        EXPECT_EQ(search.size(), 14u) << "every record, also one without a name";
+    }
+}
+
+TEST(RecordSearch, SearchesTheRecordsThatHaveTheirKeysAndStopsWhereTheDataChanged)
+{
+    Dashboard data = dashboard_from(kData);
+    RecordSearch search(data);
+    EXPECT_FALSE(search.add_more(data, 4)); // g_0 c_0_0 s_0_0_0 ch_0_0_0_0
+    ASSERT_EQ(search.find("mould").size(), 1u);
+    EXPECT_EQ(format_path_code(search.code(search.find("mould")[0])), "ch_0_0_0_0");
+
+    data.groups().size = 0; // the next record is gone
+    EXPECT_TRUE(search.add_more(data, 4));
+    EXPECT_EQ(search.size(), 4u);
+
+    const Dashboard empty = dashboard_from("[]");
+    RecordSearch none(empty);
+    EXPECT_TRUE(none.complete());
+    EXPECT_TRUE(none.find("a").empty());
+}
+
+} // namespace
+} // namespace orbelin

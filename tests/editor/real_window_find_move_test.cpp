@@ -1,0 +1,382 @@
+// Finding and moving rows of the structure tree in a real X server, as a user does: keys typed
+// through the X server (xdotool) or sent to the focused widget, a drag with the real mouse, and
+// data.js read back after every move.
+#include "dashboard_gui.h"
+#include "gui_test_support.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <ranges>
+
+namespace orbelin::ui {
+namespace {
+
+using test::data_file_for;
+using test::selected_code;
+using test::tree_rows;
+
+const std::string kJson = R"([
+{"group": "Wetenschap", "categories": [
+  {"name": "Proeven", "subcategories": [
+    {"name": "Natuurkunde", "channels": [
+      {"name": "📺 Steve Mould", "desc": "", "url": "https://www.youtube.com/@SteveMould"},
+      {"name": "Steve Ramsey", "desc": "hout", "url": "https://www.youtube.com/@steveramsey", "x": [1]}]},
+    {"name": "Scheikunde", "channels": [{"name": "Été", "desc": "", "url": "https://e.example"}]}]},
+  {"name": "Nog sorteren", "subcategories": [
+    {"name": "Natuurkunde", "channels": [{"name": "Vogels", "desc": "", "url": "https://v.example"}]}]}]},
+{"group": "Muziek", "categories": [{"name": "Zang", "subcategories": [
+  {"name": "Koor", "channels": [{"name": "Steve Mould", "desc": "", "url": "https://m.example"}]}]}]}
+])";
+
+const QStringList kRows = {
+    "📂 [Wetenschap]",
+    "  📁 [Proeven]",
+    "    📂 Natuurkunde",
+    "      📺 📺 Steve Mould",
+    "      📺 Steve Ramsey",
+    "    📂 Scheikunde",
+    "      📺 Été",
+    "  📁 [Nog sorteren]",
+    "    📂 Natuurkunde",
+    "      📺 Vogels",
+    "📂 [Muziek]",
+    "  📁 [Zang]",
+    "    📂 Koor",
+    "      📺 Steve Mould",
+};
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+// Gives the main window the keyboard as a window manager would, and waits until the X server
+// sends keys to it.
+bool give_keyboard(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor(
+        [window] {
+            QProcess focus;
+            focus.start("xdotool", {"getwindowfocus"});
+            focus.waitForFinished(5000);
+            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
+                && QApplication::activeWindow() == window;
+        },
+        5000);
+}
+
+class FindAndMove : public test::EditorTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        start(data_file_for(kJson));
+        open_structure_page();
+        ASSERT_TRUE(give_keyboard(&root));
+        ASSERT_EQ(tree_rows(gui->tree), kRows);
+    }
+
+    QLineEdit* entry() const
+    {
+        for (auto* line : gui->tab_manage->findChildren<QLineEdit*>())
+            if (line->accessibleName() == "Zoeken")
+                return line;
+        return nullptr;
+    }
+    QString count() const
+    {
+        QLabel* label = entry() ? entry()->parentWidget()->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QStringLiteral("no count");
+    }
+    bool searching() const { return entry() && entry()->isVisible(); }
+
+    // Types `text` a character at a time into whatever has the keyboard, as a keyboard does:
+    // the first character opens the entry and takes the keyboard there.
+    static void type(const QString& text)
+    {
+        for (const QString& character : text.toUcs4() | std::views::transform([](char32_t c) {
+                 return QString::fromUcs4(&c, 1);
+             })) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, character, {});
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, character, {});
+        }
+    }
+
+    // Sends a key to the widget that has the keyboard, as Qt delivers one.
+    static void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    // Marks the row at `mark` with Ctrl+X and pastes it with Ctrl+V on the row at `on`.
+    static void cut_and_paste(QTreeView* tree, const char* mark, const char* on)
+    {
+        test::click_row(tree, mark);
+        key(Qt::Key_X, Qt::ControlModifier);
+        test::click_row(tree, on);
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+    void cut_and_paste(const char* mark, const char* on) { cut_and_paste(gui->tree, mark, on); }
+
+    QPoint on_screen(const char* code, int dy = 0) const
+    {
+        const QModelIndex row = test::find_row(gui->tree, code);
+        gui->tree->scrollTo(row);
+        return gui->tree->viewport()->mapToGlobal(gui->tree->visualRect(row).center())
+            + QPoint(0, dy);
+    }
+
+    // Drags the row at `from` with the real mouse and lets go at `to`.
+    void drag(QPoint from, QPoint to)
+    {
+        auto at = [](QPoint p) { return QStringList{"mousemove", QString::number(p.x()),
+                                                    QString::number(p.y())}; };
+        QStringList steps = at(from) + QStringList{"mousedown", "1", "sleep", "0.2"};
+        for (int i = 1; i <= 4; ++i)
+            steps += at(from + (to - from) * i / 4) + QStringList{"sleep", "0.2"};
+        steps += at(to) + QStringList{"sleep", "0.3", "mouseup", "1"};
+        // Started, not waited for: the drag runs an event loop of its own meanwhile.
+        QProcess mouse;
+        mouse.start("xdotool", steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mouse.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(mouse.exitCode(), 0);
+        QTest::qWait(300); // the move runs once the drag is over
+    }
+};
+
+TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
+{
+    test::click_row(gui->tree, "g_0");
+    const QRect tree_place = gui->tree->geometry();
+    gui->tree->collapse(test::find_row(gui->tree, "g_1"));
+
+    // Typed through the X server into the tree, whose own type-ahead would have stayed put.
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "mould"}));
+    QTest::qWait(50);
+    ASSERT_TRUE(searching());
+    EXPECT_EQ(QApplication::focusWidget(), entry());
+    EXPECT_EQ(entry()->text(), "mould");
+    EXPECT_EQ(count(), "1 van 2");
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_0") << "past the leading emoji";
+    EXPECT_EQ(gui->tree->currentIndex().data(PathCodeRole).toString(), "ch_0_0_0_0");
+    EXPECT_EQ(entry()->accessibleDescription(), "Steve Mould, 1 van 2");
+    EXPECT_EQ(gui->tree->geometry(), tree_place) << "the entry stands over the tree";
+    const QWidget* box = entry()->parentWidget();
+    EXPECT_TRUE(gui->tree->viewport()->rect().contains(
+        QRect(gui->tree->viewport()->mapFrom(box->parentWidget(), box->pos()), box->size())))
+        << "over the tree's rows";
+
+    // Next and previous, round the ends; a match inside a closed row opens it.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+        const char* count;
+    } steps[] = {
+        {Qt::Key_Down, {}, "ch_1_0_0_0", "2 van 2"},
+        {Qt::Key_Down, {}, "ch_0_0_0_0", "1 van 2"},
+        {Qt::Key_Up, {}, "ch_1_0_0_0", "2 van 2"},
+        {Qt::Key_F3, {}, "ch_0_0_0_0", "1 van 2"},
+        {Qt::Key_F3, Qt::ShiftModifier, "ch_1_0_0_0", "2 van 2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.count);
+        key(step.key, step.modifiers);
+        EXPECT_EQ(selected_code(gui->tree), step.selected);
+        EXPECT_EQ(count(), step.count);
+    }
+    EXPECT_TRUE(gui->tree->isExpanded(test::find_row(gui->tree, "g_1")));
+    EXPECT_TRUE(gui->tree->viewport()->rect().intersects(
+        gui->tree->visualRect(test::find_row(gui->tree, "ch_1_0_0_0"))))
+        << "scrolled into view";
+
+    // Escape closes the entry; the row found stays selected, the tree has the keyboard back.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(searching());
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+
+    // Each text anew, from the top.
+    const struct {
+        QString typed;
+        QString selected;
+        QString count;
+    } finds[] = {
+        {"@steveramsey", "ch_0_0_0_1", "1 van 1"},          // by URL
+        {"ete", "g_0", "1 van 2"},                          // "Wetenschap", then "Été"
+        {"été", "g_0", "1 van 2"},
+        {QStringLiteral("📺 Steve M"), "ch_0_0_0_0", "1 van 2"},
+        {"STEVE", "ch_0_0_0_0", "1 van 3"},
+        {"qqq", "ch_0_0_0_0", "geen resultaten"},           // the selection stays where it was
+    };
+    for (const auto& find : finds) {
+        SCOPED_TRACE(find.typed.toStdString());
+        gui->tree->setFocus();
+        type(find.typed);
+        ASSERT_TRUE(searching());
+        EXPECT_EQ(entry()->text(), find.typed);
+        EXPECT_EQ(selected_code(gui->tree), find.selected);
+        EXPECT_EQ(count(), find.count);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(searching());
+    }
+    gui->tree->setFocus();
+    type("ete");
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_1_0");
+}
+
+TEST_F(FindAndMove, TheEntryClosesAfterAPauseOrAClickAndOpensWithCtrlF)
+{
+    test::click_row(gui->tree, "g_0");
+    type("koor");
+    ASSERT_TRUE(searching());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !searching(); }, 3000)) << "a pause closes it";
+    EXPECT_EQ(selected_code(gui->tree), "s_1_0_0");
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+
+    // Ctrl+F anywhere on the page opens it empty, with the keyboard.
+    press("⬆️ Omhoog"); // the button takes the keyboard; moves the subcategory nowhere
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(searching());
+    EXPECT_EQ(entry()->text(), "");
+    EXPECT_EQ(count(), "");
+    EXPECT_EQ(QApplication::focusWidget(), entry());
+
+    type("vog");
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_1_0_0");
+    test::click_row(gui->tree, "g_1"); // a click elsewhere
+    EXPECT_FALSE(searching());
+    EXPECT_EQ(selected_code(gui->tree), "g_1");
+}
+
+TEST_F(FindAndMove, ADraggedChannelLandsInAnotherGroupsSubcategory)
+{
+    const std::string before = dir.read("data.js");
+    // On a row that cannot take it (a group): nothing happens.
+    drag(on_screen("ch_0_0_0_1"), on_screen("g_1"));
+    EXPECT_EQ(dir.read("data.js"), before);
+    EXPECT_EQ(tree_rows(gui->tree), kRows);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // On the subcategory row: last of its channels.
+    drag(on_screen("ch_0_0_0_1"), on_screen("s_1_0_0"));
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_1");
+    EXPECT_EQ(dir.read("data.js"), data_file_for(R"([
+{"group": "Wetenschap", "categories": [
+  {"name": "Proeven", "subcategories": [
+    {"name": "Natuurkunde", "channels": [
+      {"name": "📺 Steve Mould", "desc": "", "url": "https://www.youtube.com/@SteveMould"}]},
+    {"name": "Scheikunde", "channels": [{"name": "Été", "desc": "", "url": "https://e.example"}]}]},
+  {"name": "Nog sorteren", "subcategories": [
+    {"name": "Natuurkunde", "channels": [{"name": "Vogels", "desc": "", "url": "https://v.example"}]}]}]},
+{"group": "Muziek", "categories": [{"name": "Zang", "subcategories": [
+  {"name": "Koor", "channels": [{"name": "Steve Mould", "desc": "", "url": "https://m.example"},
+    {"name": "Steve Ramsey", "desc": "hout", "url": "https://www.youtube.com/@steveramsey", "x": [1]}]}]}]}
+])"));
+
+    // Between two rows of its own level: on the upper edge of the first channel of Koor.
+    const int edge = gui->tree->visualRect(test::find_row(gui->tree, "ch_1_0_0_0")).height() / 2 - 2;
+    drag(on_screen("ch_0_0_1_0"), on_screen("ch_1_0_0_0", -edge));
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+    EXPECT_EQ(tree_rows(gui->tree).mid(8), (QStringList{
+        "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor", "      📺 Été", "      📺 Steve Mould",
+        "      📺 Steve Ramsey"}));
+}
+
+TEST_F(FindAndMove, CtrlXAndCtrlVMoveEachLevel)
+{
+    const struct {
+        const char* mark;
+        const char* on;
+        QString selected; // the moved row afterwards
+        QStringList rows;
+    } cases[] = {
+        {"ch_0_1_0_0", "s_1_0_0", "ch_1_0_0_1", // a channel onto a subcategory: last
+         {"📂 [Wetenschap]", "  📁 [Proeven]", "    📂 Natuurkunde", "      📺 📺 Steve Mould",
+          "      📺 Steve Ramsey", "    📂 Scheikunde", "      📺 Été", "  📁 [Nog sorteren]",
+          "    📂 Natuurkunde", "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor",
+          "      📺 Steve Mould", "      📺 Vogels"}},
+        {"ch_0_0_0_0", "ch_0_0_1_0", "ch_0_0_1_1", // onto a channel: right after it
+         {"📂 [Wetenschap]", "  📁 [Proeven]", "    📂 Natuurkunde", "      📺 Steve Ramsey",
+          "    📂 Scheikunde", "      📺 Été", "      📺 📺 Steve Mould", "  📁 [Nog sorteren]",
+          "    📂 Natuurkunde", "      📺 Vogels", "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor",
+          "      📺 Steve Mould"}},
+        {"s_0_0_1", "c_1_0", "s_1_0_1", // a subcategory with its channels onto a category
+         {"📂 [Wetenschap]", "  📁 [Proeven]", "    📂 Natuurkunde", "      📺 📺 Steve Mould",
+          "      📺 Steve Ramsey", "  📁 [Nog sorteren]", "    📂 Natuurkunde",
+          "      📺 Vogels", "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor",
+          "      📺 Steve Mould", "    📂 Scheikunde", "      📺 Été"}},
+        {"c_0_1", "g_1", "c_1_1", // a category onto a group
+         {"📂 [Wetenschap]", "  📁 [Proeven]", "    📂 Natuurkunde", "      📺 📺 Steve Mould",
+          "      📺 Steve Ramsey", "    📂 Scheikunde", "      📺 Été", "📂 [Muziek]",
+          "  📁 [Zang]", "    📂 Koor", "      📺 Steve Mould", "  📁 [Nog sorteren]",
+          "    📂 Natuurkunde", "      📺 Vogels"}},
+        {"g_0", "g_1", "g_1", // a group after another
+         {"📂 [Muziek]", "  📁 [Zang]", "    📂 Koor", "      📺 Steve Mould",
+          "📂 [Wetenschap]", "  📁 [Proeven]", "    📂 Natuurkunde", "      📺 📺 Steve Mould",
+          "      📺 Steve Ramsey", "    📂 Scheikunde", "      📺 Été", "  📁 [Nog sorteren]",
+          "    📂 Natuurkunde", "      📺 Vogels"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        dir.write("data.js", data_file_for(kJson));
+        QWidget window;
+        DashboardGUI fresh(&window);
+        window.show();
+        ASSERT_TRUE(give_keyboard(&window));
+        fresh.notebook->setCurrentIndex(1);
+        cut_and_paste(fresh.tree, c.mark, c.on);
+        EXPECT_EQ(tree_rows(fresh.tree), c.rows);
+        EXPECT_EQ(selected_code(fresh.tree), c.selected);
+        // Written at once: the file read anew shows the same rows.
+        QWidget other;
+        DashboardGUI reread(&other);
+        reread.notebook->setCurrentIndex(1);
+        EXPECT_EQ(tree_rows(reread.tree), c.rows);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(FindAndMove, NothingMovesWithoutAMarkOrToAPlaceThatCannotTakeIt)
+{
+    const std::string before = dir.read("data.js");
+    auto marked = [this](const char* code) {
+        return test::find_row(gui->tree, code).data(Qt::FontRole).value<QFont>().italic();
+    };
+    test::click_row(gui->tree, "ch_0_0_0_0");
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(marked("ch_0_0_0_0"));
+    EXPECT_FALSE(marked("ch_0_0_0_1"));
+    key(Qt::Key_Escape); // forgets the mark
+    EXPECT_FALSE(marked("ch_0_0_0_0"));
+    test::click_row(gui->tree, "s_1_0_0");
+    key(Qt::Key_V, Qt::ControlModifier);
+    cut_and_paste("ch_0_0_0_0", "c_1_0"); // a channel onto a category
+    cut_and_paste("c_0_0", "s_1_0_0");    // a category onto a subcategory
+    EXPECT_EQ(dir.read("data.js"), before);
+    EXPECT_EQ(tree_rows(gui->tree), kRows);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // A subcategory into a category that holds one of its name: refused with a box.
+    cut_and_paste("s_0_1_0", "c_0_0");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, "Verplaatsen niet mogelijk");
+    EXPECT_EQ(boxes.boxes[0].text, "In de categorie \"Proeven\" staat al een subcategorie "
+                                   "\"Natuurkunde\". Er is niets verplaatst.");
+    EXPECT_EQ(dir.read("data.js"), before);
+    EXPECT_EQ(tree_rows(gui->tree), kRows);
+}
+
+} // namespace
+} // namespace orbelin::ui
