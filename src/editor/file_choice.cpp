@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace orbelin::ui {
 
@@ -45,6 +47,18 @@ void remember_last_file(const QString& path)
 std::optional<QString> ask_for_data_file()
 {
     const QFileInfo last(remembered());
+    // Qt's own chooser keeps its history in ~/.config/QtProject.conf when it closes, also when
+    // it is cancelled; a cancelled start must write nothing, so its settings go to a folder that
+    // goes with it. Ours are read before and written after, at their usual place.
+    QTemporaryDir chooser_settings;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (chooser_settings.isValid())
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, chooser_settings.path());
+    struct Restore {
+        QString config;
+        ~Restore() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config); }
+    } restore{config};
+
     const bool known = !last.filePath().isEmpty();
     const QString folder = known && last.dir().exists() ? last.absolutePath() : QDir::homePath();
     // A save dialog takes an existing file as well as a new name; it opens, so its button says

@@ -102,9 +102,8 @@ pick() {
 chooser_gone() { ! find_window "$chooser_title"; }
 # The shown windows whose title ends in "Orbelin".
 orbelin_windows() { xdotool search --onlyvisible --name 'Orbelin$' 2>/dev/null | wc -l; }
-# Every file under the folders given, with a checksum, but Qt's own record of the chooser's
-# last folder and view (QtProject.conf), which Qt writes whenever a chooser closes.
-snapshot() { find "$@" -type f ! -name QtProject.conf -exec md5sum {} + | sort; }
+# Every file under the folders given, with a checksum.
+snapshot() { find "$@" -type f -exec md5sum {} + | sort; }
 
 # --- A first start from the menu, then cancelled: nothing is written, nothing remembered ---
 export HOME=$work/thuis-leeg XDG_CONFIG_HOME=$work/thuis-leeg/.config
