@@ -387,17 +387,20 @@ TEST_F(RealWindow, KeyboardActsOnTheRowItShowsAndComesBackToTheName)
 
     gui->notebook->setCurrentIndex(0);
     ASSERT_TRUE(give_keyboard(&root));
+    QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
+    ASSERT_NE(add, nullptr);
+    // The release of the Space that opened the dialog may reach the window only now, on a busy
+    // machine; on a picker it would count as typing there and empty the pickers below it.
+    add->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);
     gui->group_cb->set_text("Beeld");
     gui->cat_cb->set_text("Fotografie");
     gui->sub_cb->set_text("Camera's");
     gui->name_entry->setText("Zoomlens");
     gui->url_entry->setText("https://www.youtube.com/@zoom");
-    QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
-    ASSERT_NE(add, nullptr);
-    add->setFocus(Qt::TabFocusReason);
     type_keys({"space"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000)) << "not added";
-    EXPECT_EQ(boxes.boxes.back().title, "Succes");
+    EXPECT_EQ(boxes.boxes.back().title, "Succes") << boxes.boxes.back().text.toStdString();
     EXPECT_EQ(QApplication::focusWidget(), gui->name_entry);
 }
 
