@@ -74,7 +74,7 @@ no_box() {
 }
 
 # first_add WINDOW NAME: from the tabs, where the keyboard starts, fills the whole form (group
-# G, category C, subcategory S) and presses the add button; the button keeps the keyboard.
+# G, category C, subcategory S) and presses the add button.
 first_add() {
     keys "$1" Tab
     text "$1" G; keys "$1" Tab
@@ -84,9 +84,9 @@ first_add() {
     text "$1" u; keys "$1" Tab space
 }
 
-# next_add WINDOW NAME: from the add button, after an add cleared the channel's entries.
+# next_add WINDOW NAME: from the name entry, where an add that went through leaves the keyboard
+# with the channel's entries cleared.
 next_add() {
-    keys "$1" shift+Tab shift+Tab shift+Tab
     text "$1" "$2"; keys "$1" Tab Tab
     text "$1" u; keys "$1" Tab space
 }
