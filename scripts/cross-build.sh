@@ -11,7 +11,7 @@ set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 case "${1:-}" in
-  arm64) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; tools=(g++-aarch64-linux-gnu qemu-user) ;;
+  arm64) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
   *) echo "Usage: cross-build.sh arm64" >&2; exit 2 ;;
 esac
 arch=$1
@@ -62,6 +62,10 @@ if [ ! -f "$sysroot/.complete" ] || [ "$(cat "$sysroot/.complete")" != "${sysroo
   echo "${sysroot_packages[*]}" >"$sysroot/.complete"
 fi
 
+# The emulator starts the sysroot's dynamic loader, which loads the program: with -L instead,
+# qemu would look up every absolute path in the sysroot first, "/" included, so that a program
+# that walks a path from the root folder down would find the sysroot's folders, not the
+# machine's.
 cat >"$build/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${triplet%%-*})
@@ -71,7 +75,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR "$(command -v "$emulator");-L;$sysroot")
+set(CMAKE_CROSSCOMPILING_EMULATOR "$(command -v "$emulator");$sysroot/$loader;--library-path;$sysroot/lib/$triplet:$sysroot/usr/lib/$triplet")
 EOF
 
 # The portable preset's targets (the data layer, orbelin-data and their tests; no Qt), without

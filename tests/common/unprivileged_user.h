@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,15 @@ inline std::optional<std::vector<std::string>> unprivileged_user()
         if (::access(setpriv, X_OK) == 0)
             return std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     return std::nullopt;
+}
+
+// Whether the user of `as_user` (the words unprivileged_user gives) may read `path`.
+inline bool may_read(const std::vector<std::string>& as_user, const std::string& path)
+{
+    std::string command;
+    for (const std::string& word : as_user)
+        command += "'" + word + "' ";
+    return std::system((command + "test -r '" + path + "'").c_str()) == 0;
 }
 
 // Copies of what that user runs (the program, a preloaded library) in a fresh folder that every

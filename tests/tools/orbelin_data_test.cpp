@@ -203,6 +203,11 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     const auto as_user = orbelin::test::unprivileged_user();
     if (!as_user)
         GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
+    // A cross build's program is a script that starts the emulator on files in the build folder,
+    // which are not copied one by one: where that user cannot reach them, the native builds run
+    // this case.
+    if (std::ifstream(program).get() == '#' && !orbelin::test::may_read(*as_user, program))
+        GTEST_SKIP() << "the emulated program lies where the other user cannot reach it";
     const orbelin::test::ReachableCopies programs;
     program = programs.copy(program);
     const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
