@@ -72,6 +72,8 @@ public:
     // at once, the tree rebuilt and the moved row selected. A namesake in the new parent
     // refuses it with a box; a place where it already stands changes nothing.
     void move_item_to(const PathCode& code, const Destination& to);
+    // After a move has rebuilt the tree: selects the row at `code` and shows it.
+    void select_moved_row(const PathCode& code);
     // Every row below `item` (the whole tree when `item` is invalid), listed as the rows'
     // direct children first, then each child's own listing in turn.
     QList<QModelIndex> get_all_tree_children(QTreeView* tree, const QModelIndex& item = {});

@@ -187,12 +187,15 @@ void DashboardGUI::move_item(int direction)
     }
     const bool saved = save_or_undo(moved.undo);
     populate_tree();
-    if (!saved || !moved.target)
-        return;
+    if (saved && moved.target)
+        select_moved_row(*moved.target);
+}
 
+void DashboardGUI::select_moved_row(const PathCode& code)
+{
     // Path codes are unique, so the moved row is found from its code directly rather than by
     // scanning every row (which takes long with a million channels).
-    const QModelIndex target = tree_model_->index_of(*moved.target);
+    const QModelIndex target = tree_model_->index_of(code);
     if (!target.isValid())
         return;
     tree->selectionModel()->setCurrentIndex(
@@ -216,14 +219,8 @@ void DashboardGUI::move_item_to(const PathCode& code, const Destination& to)
         return;
     const bool saved = save_or_undo(moved.undo);
     populate_tree();
-    if (!saved)
-        return;
-    const QModelIndex target = tree_model_->index_of(*moved.target);
-    if (!target.isValid())
-        return;
-    tree->selectionModel()->setCurrentIndex(
-        target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    tree->scrollTo(target);
+    if (saved)
+        select_moved_row(*moved.target);
 }
 
 namespace {

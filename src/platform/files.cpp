@@ -323,6 +323,25 @@ int remove_at(const Folder& folder, const char* name)
     return ::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);
 }
 
+namespace {
+
+// Every name of an open listing but "." and "..", and the listing closed.
+int take_names(DIR* dir, std::vector<std::string>& names)
+{
+    struct Closer {
+        DIR* dir;
+        ~Closer() { ::closedir(dir); }
+    } closer{dir};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    return 0;
+}
+
+} // namespace
+
 int list_folder(const Folder& folder, std::vector<std::string>& names)
 {
     // A folder opened with O_PATH cannot be read: its entries come through a second open.
@@ -335,16 +354,7 @@ int list_folder(const Folder& folder, std::vector<std::string>& names)
         ::close(fd);
         return error;
     }
-    struct Closer {
-        DIR* dir;
-        ~Closer() { ::closedir(dir); }
-    } closer{dir};
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    return 0;
+    return take_names(dir, names);
 }
 
 int sync_folder(const Folder& folder)
@@ -395,16 +405,7 @@ int list_folder(const std::string& folder, std::vector<std::string>& names)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return error_or(EIO);
-    struct Closer {
-        DIR* dir;
-        ~Closer() { ::closedir(dir); }
-    } closer{dir};
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    return 0;
+    return take_names(dir, names);
 }
 
 int sync_folder(const std::string& folder)

@@ -139,9 +139,10 @@ TEST_P(ChangedOutside, ChangeOfTheUserIsNotWrittenAndTheFileIsReadAgain)
     EXPECT_EQ(dir.read("data.js"), kOutside);
     EXPECT_EQ(files(), QStringList{"data.js"}) << "no backup";
     EXPECT_EQ(gui->group_cb->list(), kOutsideGroups);
-    if (gui->notebook->currentIndex() == 1)
+    if (gui->notebook->currentIndex() == 1) {
         EXPECT_EQ(tree_rows(gui->tree),
                   (QStringList{"📂 [Beeld]", "📂 [Audio]", "📂 [Buiten]", "  📁 [Zelf]"}));
+    }
     QWidget* edit_win = root.findChild<QWidget*>("edit_win");
     EXPECT_FALSE(edit_win && edit_win->isVisible()) << "the edit dialog's record is gone";
 
