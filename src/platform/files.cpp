@@ -488,6 +488,16 @@ std::string name_of(const std::string& path)
     return path.substr(path.rfind('/') + 1);
 }
 
+bool is_separator(char c)
+{
+    return c == '/';
+}
+
+std::string root_of(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' ? "/" : "";
+}
+
 std::size_t longest_name()
 {
     return NAME_MAX;
