@@ -49,6 +49,7 @@ int errno_of(DWORD error)
     case ERROR_NOT_SAME_DEVICE: return EXDEV;
     case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
     case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED: // wine, for some information classes
     case ERROR_INVALID_FUNCTION: return EOPNOTSUPP;
     case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
     case ERROR_INVALID_NAME:
@@ -584,9 +585,17 @@ int rename_at(const Folder& folder, const char* from, const char* to)
     if (failure != ERROR_INVALID_PARAMETER && failure != ERROR_NOT_SUPPORTED && failure != ERROR_INVALID_FUNCTION
         && failure != ERROR_CALL_NOT_IMPLEMENTED)
         return errno_of(failure);
-    return ::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : last_error();
+    if (::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    // A file open elsewhere (with FILE_SHARE_DELETE, as Orbelin opens its own) cannot be
+    // replaced by a rename without POSIX semantics; ReplaceFileW swaps the contents in instead.
+    const DWORD moved = ::GetLastError();
+    if (moved != ERROR_ACCESS_DENIED
+        || !::ReplaceFileW(to_path.c_str(), from_path.c_str(), nullptr,
+                           REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                           nullptr, nullptr))
+        return errno_of(moved);
+    return 0;
 }
 
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)

@@ -89,6 +89,7 @@ TEST_F(FolderCalls, MakeWriteRenameAndRemove)
     ASSERT_EQ(rename_at(folder_, "nieuw.tmp", "data.js"), 0);
     EXPECT_EQ(slurp(at("data.js")), "nieuw");
     EXPECT_EQ(read_all(reader), "oud");
+    reader.close(); // Windows keeps a replaced file that is still open until it is closed
 
     FileInfo info;
     ASSERT_EQ(info_at(folder_, "nieuw.tmp", info), 0);
