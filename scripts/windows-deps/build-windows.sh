@@ -47,6 +47,7 @@ if [ ! -f "$sources/.complete" ] || [ "$(cat "$sources/.complete")" != "${source
   apt_dir=$sources/apt
   mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/etc"
   touch "$apt_dir/state/status"
+  # shellcheck source=/dev/null
   . /etc/os-release
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
     >"$apt_dir/etc/sources.list"
@@ -64,13 +65,16 @@ if [ ! -f "$sources/.complete" ] || [ "$(cat "$sources/.complete")" != "${source
   echo "${source_packages[*]}" >"$sources/.complete"
 fi
 
-if [ ! -f "$deps/.complete" ]; then
+# Built again when their build changes.
+deps_recipe=$(sha256sum "$project/scripts/windows-deps/CMakeLists.txt" | cut -d' ' -f1)
+if [ ! -f "$deps/.complete" ] || [ "$(cat "$deps/.complete")" != "$deps_recipe" ]; then
+  rm -rf "$deps" "$build/deps-build"
   cmake -S "$project/scripts/windows-deps" -B "$build/deps-build" --toolchain "$build/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DSIMDJSON_SOURCE="$sources/simdjson" \
     -DICU_SOURCE="$sources/icu/source" -DGTEST_SOURCE=/usr/src/googletest >/dev/null
   nice -n 19 cmake --build "$build/deps-build" -j "$(nproc)"
   cmake --install "$build/deps-build" >/dev/null
-  touch "$deps/.complete"
+  echo "$deps_recipe" >"$deps/.complete"
 fi
 
 # The portable preset's targets (the data layer, orbelin-data and their tests; no Qt), without
