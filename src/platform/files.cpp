@@ -493,6 +493,15 @@ bool is_separator(char c)
     return c == '/';
 }
 
+std::string joined_path(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
 std::string root_of(const std::string& path)
 {
     return !path.empty() && path.front() == '/' ? "/" : "";

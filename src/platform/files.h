@@ -155,6 +155,8 @@ std::string absolute_path(const std::string& path);
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 bool is_separator(char c);
+// `name` in `folder`, joined with the system's separator ("/"; Windows: a backslash).
+std::string joined_path(const std::string& folder, std::string_view name);
 // The root an absolute path starts with ("/"; on Windows also "C:\\" or "\\\\server\\share\\"),
 // empty for a relative path.
 std::string root_of(const std::string& path);

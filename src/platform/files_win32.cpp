@@ -730,6 +730,15 @@ bool is_separator(char c)
     return c == '/' || c == '\\';
 }
 
+std::string joined_path(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || !is_separator(path.back()))
+        path += '\\';
+    path += name;
+    return path;
+}
+
 std::string root_of(const std::string& path)
 {
     if (path.size() >= 3 && path[1] == ':' && is_separator(path[2]))

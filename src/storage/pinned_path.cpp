@@ -28,7 +28,7 @@ void split_into(std::deque<std::string>& parts, const std::string& path)
 
 std::string joined(const std::string& folder, const std::string& name)
 {
-    return !folder.empty() && platform::is_separator(folder.back()) ? folder + name : folder + "/" + name;
+    return platform::joined_path(folder, name);
 }
 
 int start_at(const std::string& path, PinnedPath& out)

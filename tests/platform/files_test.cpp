@@ -53,6 +53,13 @@ TEST(PathParts, SplitByTheSystemsRules)
         EXPECT_EQ(name_of(c.path), c.name);
         EXPECT_EQ(root_of(c.path), c.root);
     }
+    EXPECT_EQ(joined_path("/", "data.js"), "/data.js");
+#ifdef _WIN32
+    EXPECT_EQ(joined_path("C:\\sites", "data.js"), "C:\\sites\\data.js");
+    EXPECT_EQ(joined_path("C:\\", "data.js"), "C:\\data.js");
+#else
+    EXPECT_EQ(joined_path("/sites", "data.js"), "/sites/data.js");
+#endif
 }
 
 class FolderCalls : public ::testing::Test {

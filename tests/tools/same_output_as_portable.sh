@@ -43,10 +43,12 @@ run() { # build program args...: stdout, stderr and exit code, with the folder's
   local build=$1 program=$2
   shift 2
   (cd "$work/$build" && XDG_STATE_HOME="$work/$build/state" "$program" "$@" >out 2>err; echo "exit $?" >>err)
-  # Under wine the folder is named as Windows names it: Z:\tmp\... for /tmp/...
+  # Under wine the folder is named as Windows names it, Z:\tmp\... for /tmp/..., and a name in
+  # it is joined with a backslash.
   local windows
   windows=$(printf 'Z:%s' "$work/$build" | sed 's|/|\\\\|g')
-  sed -e "s|$work/$build|FOLDER|g" -e "s|$windows|FOLDER|g" "$work/$build/out" "$work/$build/err"
+  sed -e "s|$work/$build|FOLDER|g" -e "s|$windows\\\\|FOLDER/|g" -e "s|$windows|FOLDER|g" \
+    "$work/$build/out" "$work/$build/err"
 }
 for args in "check data.js" "format data.js" "format elders.js uit.js" "check kop.js" "format kop.js" \
             "check fout.js" "format fout.js" "check utf8.js" "check ontbreekt.js" "format" \
