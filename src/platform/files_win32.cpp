@@ -145,7 +145,15 @@ int fill(HANDLE handle, FileInfo& info)
         || !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return last_error();
     const bool folder = about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-    info.kind = about.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? Kind::Link
+    // Only symbolic links and junctions lead elsewhere; other reparse points (OneDrive's files
+    // on demand, deduplicated files) are the file itself.
+    bool link = false;
+    if (about.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        link = !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)
+               || tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+    }
+    info.kind = link ? Kind::Link
                 : folder                                              ? Kind::Folder
                 : ::GetFileType(handle) == FILE_TYPE_DISK             ? Kind::Regular
                                                                       : Kind::Other;
