@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Builds orbelin-data and the data layer's tests for another processor and leaves a wrapper that
-# runs the tool there through an emulator, taking the same arguments.
-# Usage: cross-build.sh arm64
+# Builds orbelin-data and the data layer's tests for another processor or system and leaves a
+# wrapper that runs the tool there through an emulator, taking the same arguments.
+# Usage: cross-build.sh arm64|windows
 #   arm64   build-arm64/, with Debian's g++-aarch64-linux-gnu; runs under qemu-aarch64
 #           (build-arm64/run-orbelin-data). The libraries come from Debian's arm64 packages,
 #           unpacked into build-arm64/sysroot by an apt of the script's own, so that the
 #           machine's own packages and apt state stay as they are (multiarch would upgrade them).
-# Then: ctest --test-dir build-arm64 runs the tests under the emulator.
+#   windows build-windows/, with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix); runs under
+#           wine64 (build-windows/run-orbelin-data, its wine prefix in build-windows/wine). Debian
+#           has no Windows builds of the libraries: simdjson and ICU come from Debian's source
+#           packages, fetched by the same kind of private apt, GoogleTest from /usr/src/googletest,
+#           all built as static libraries by scripts/windows-deps.
+# Then: ctest --test-dir build-ARCH runs the tests under the emulator.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 case "${1:-}" in
   arm64) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
-  *) echo "Usage: cross-build.sh arm64" >&2; exit 2 ;;
+  windows) tools=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;
+  *) echo "Usage: cross-build.sh arm64|windows" >&2; exit 2 ;;
 esac
 arch=$1
 build=$project/build-$arch
@@ -29,6 +35,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y \
     --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$arch" = windows ]; then
+  exec bash "$project/scripts/windows-deps/build-windows.sh" "$build"
 fi
 
 # The libraries that the cross compiler's own packages lack, and the C and C++ runtimes for the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orbelin and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the "tests" preset, in build-test/), runs every test through
-# CTest, does the same for the data layer's portable build (build-portable/) and for its
-# arm64 cross-build under qemu (build-arm64/), then builds the Debian package in the editor's
+# CTest, does the same for the data layer's portable build (build-portable/), for its
+# arm64 cross-build under qemu (build-arm64/) and for its Windows cross-build under wine
+# (build-windows/), then builds the Debian package in the editor's
 # build (build/) and checks it.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,4 +24,9 @@ bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data b
 bash "$project/scripts/cross-build.sh" arm64
 ctest --test-dir build-arm64 -j "$(nproc)" --output-on-failure
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-arm64/run-orbelin-data
+# The same targets cross-built for Windows with MinGW (build-windows/), their tests run under
+# wine, and orbelin-data.exe must answer as the native one.
+bash "$project/scripts/cross-build.sh" windows
+ctest --test-dir build-windows --output-on-failure
+bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-windows/run-orbelin-data
 bash "$project/scripts/build-package.sh"

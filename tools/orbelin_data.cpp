@@ -1,6 +1,7 @@
 // orbelin-data: checks and formats a data.js from the command line, exactly as the editor reads
 // and writes it, for people who also edit the file by hand or keep it in version control.
 #include "dashboard.h"
+#include "console.h"
 #include "data_file.h"
 #include "orbelin_version.h"
 #include "record_counts.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 using namespace orbelin;
 
@@ -130,7 +132,13 @@ int main(int argc, char** argv)
     // Reading and saving report their own allocation failures; this catches the rest (a file
     // name, a count's text), none of which has touched a file. Printed without allocating.
     try {
-        return run(argc, argv);
+        orbelin::platform::prepare_console();
+        std::vector<std::string> arguments = orbelin::platform::arguments(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        return run(static_cast<int>(arguments.size()), pointers.data());
     } catch (const std::bad_alloc&) {
         std::fputs("Onvoldoende geheugen\nEr is niet genoeg geheugen vrij. Het bestand is niet gewijzigd.\n",
                    stderr);

@@ -489,6 +489,25 @@ std::string name_of(const std::string& path)
     return path.substr(path.rfind('/') + 1);
 }
 
+bool is_separator(char c)
+{
+    return c == '/';
+}
+
+std::string joined_path(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+std::string root_of(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' ? "/" : "";
+}
+
 std::size_t longest_name()
 {
     return NAME_MAX;

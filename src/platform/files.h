@@ -41,16 +41,21 @@ private:
 
 // An open folder, to which the *_at calls below are relative: it stays the folder that was
 // opened, whatever later happens to the path that led to it. Linux opens it with O_PATH (no
-// read permission needed); elsewhere it is opened for reading.
+// read permission needed); elsewhere it is opened for reading. Windows has no calls relative
+// to an open folder: there the calls join the folder's path, kept here, and first check that
+// the path still leads to the folder held open (a folder swapped in between the check and the
+// call goes unseen there).
 class Folder {
 public:
     Folder() = default;
-    explicit Folder(File handle) : handle_(std::move(handle)) {}
+    explicit Folder(File handle, std::string path = {}) : handle_(std::move(handle)), path_(std::move(path)) {}
     int fd() const { return handle_.fd(); }
     bool is_open() const { return handle_.is_open(); }
+    const std::string& path() const { return path_; }
 
 private:
     File handle_;
+    std::string path_;
 };
 
 enum class Kind { Missing, Regular, Folder, Link, Other };
@@ -146,13 +151,20 @@ std::string random_letters();
 // directory when relative. Falls back to `path` itself when neither can be found.
 std::string absolute_path(const std::string& path);
 // The folder part of a path ("." for a bare name, "/" for a file in the root), and its name.
+// Windows takes a backslash as well as "/" between names, and roots such as "C:" and a backslash.
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
+bool is_separator(char c);
+// `name` in `folder`, joined with the system's separator ("/"; Windows: a backslash).
+std::string joined_path(const std::string& folder, std::string_view name);
+// The root an absolute path starts with ("/"; on Windows also "C:\\" or "\\\\server\\share\\"),
+// empty for a relative path.
+std::string root_of(const std::string& path);
 // The longest name a folder entry can have.
 std::size_t longest_name();
 
-// Orbelin's state folder: $XDG_STATE_HOME/orbelin, else ~/.local/state/orbelin; empty when there
-// is no home folder.
+// Orbelin's state folder: $XDG_STATE_HOME/orbelin, else ~/.local/state/orbelin; on Windows
+// %LOCALAPPDATA%\orbelin. Empty when there is no home folder.
 std::string state_folder();
 
 } // namespace orbelin::platform

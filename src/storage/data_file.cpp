@@ -323,7 +323,7 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     if (const int error = open_save_target(path_, target)) {
         if (seen_ && last_seen_)
             return changed(changed_since);
-        if (error == ENOTDIR && !path_.empty() && path_.back() == '/')
+        if (error == ENOTDIR && !path_.empty() && platform::is_separator(path_.back()))
             return refused(SaveResult::Refusal::None,
                            save_error(path_, "een naam die op \"/\" eindigt, is die van een map en niet van een bestand",
                                       unchanged(path_)));

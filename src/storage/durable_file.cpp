@@ -204,7 +204,7 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
 
 std::string path_in(const NewFile& file, std::size_t& prefix)
 {
-    std::string path = file.folder == "/" ? std::string("/") : file.folder + "/";
+    std::string path = platform::joined_path(file.folder, "");
     prefix = path.size();
     path.reserve(prefix + file.name.size() + 12); // "." and the digits of any int
     path += file.name;

@@ -63,7 +63,8 @@ keep(const std::vector<Place>& places, const platform::Folder& beside, NewFile f
             made.name.reserve(place.name.size() + 12);
             Written written = add_file(file, max);
             if (!written.error) {
-                made.name.assign(written.path, written.path.rfind('/') + 1);
+                made.name.assign(std::find_if(written.path.rbegin(), written.path.rend(), platform::is_separator).base(),
+                                 written.path.end());
                 made.path = std::move(written.path);
                 // A copy whose folder entry may not be on disk is not relied on.
                 if (written.folder_error) {
@@ -103,7 +104,7 @@ int open_save_target(const std::string& path, SaveTarget& save)
     if (int error = resolve_path(path, save.pinned))
         return error;
     const PinnedPath& pinned = save.pinned;
-    save.target = pinned.folder_path == "/" ? "/" + pinned.name : pinned.folder_path + "/" + pinned.name;
+    save.target = platform::joined_path(pinned.folder_path, pinned.name);
     save.backups = places_for(save.target, save.target, kBackup);
     save.copies = places_for(save.target, save.target, kSaveCopy);
     int error = 0;
@@ -194,7 +195,7 @@ std::vector<std::string> left_save_copies(const std::string& path)
             const bool numbered = rest.size() > 1 && rest[0] == '.'
                                   && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
             platform::FileInfo info;
-            const std::string name = place.folder + "/" + entry;
+            const std::string name = platform::joined_path(place.folder, entry);
             if (entry.compare(0, place.name.size(), place.name) == 0 && (rest.empty() || numbered)
                 && platform::link_info_of(name, info) == 0 && info.kind == platform::Kind::Regular)
                 here.push_back(name);

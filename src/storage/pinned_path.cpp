@@ -1,5 +1,6 @@
 #include "pinned_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 
@@ -13,9 +14,11 @@ constexpr int kMaxLinks = 40;
 void split_into(std::deque<std::string>& parts, const std::string& path)
 {
     std::deque<std::string> split;
-    std::size_t at = 0;
+    std::size_t at = platform::root_of(path).size();
     while (at <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::size_t slash = static_cast<std::size_t>(
+            std::find_if(path.begin() + static_cast<std::ptrdiff_t>(at), path.end(), platform::is_separator)
+            - path.begin());
         if (slash > at)
             split.emplace_back(path, at, slash - at);
         at = slash + 1;
@@ -25,15 +28,15 @@ void split_into(std::deque<std::string>& parts, const std::string& path)
 
 std::string joined(const std::string& folder, const std::string& name)
 {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+    return platform::joined_path(folder, name);
 }
 
 int start_at(const std::string& path, PinnedPath& out)
 {
     int error = 0;
-    const bool absolute = !path.empty() && path.front() == '/';
-    out.folder = platform::open_folder(absolute ? "/" : ".", error);
-    out.folder_path = absolute ? "/" : platform::absolute_path(".");
+    const std::string root = platform::root_of(path);
+    out.folder = platform::open_folder(root.empty() ? "." : root, error);
+    out.folder_path = root.empty() ? platform::absolute_path(".") : root;
     return error;
 }
 
@@ -49,7 +52,7 @@ int resolve_path(const std::string& path, PinnedPath& out)
     std::deque<std::string> parts;
     split_into(parts, path);
     // "x/" may only name a folder, never a file to save.
-    const bool folder_only = path.back() == '/';
+    const bool folder_only = platform::is_separator(path.back());
     int links = 0;
     while (!parts.empty()) {
         std::string part = std::move(parts.front());
@@ -79,7 +82,7 @@ int resolve_path(const std::string& path, PinnedPath& out)
             if (step.to.empty())
                 return ENOENT;
             split_into(parts, step.to);
-            if (step.to.front() == '/' && (error = start_at(step.to, out)))
+            if (!platform::root_of(step.to).empty() && (error = start_at(step.to, out)))
                 return error;
             out.links.push_back(std::move(step));
             continue;

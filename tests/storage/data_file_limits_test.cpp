@@ -2,6 +2,7 @@
 // write, and files too large to hold.
 #include "data_file.h"
 #include "file_bytes.h"
+#include "files.h"
 #include "json_reader.h"
 #include "temporary_folder.h"
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace orbelin {
 namespace {
@@ -45,7 +45,8 @@ TEST_F(DataFileLimits, ValueNestedAThousandLevelsReadsAndSavesAndOneMoreIsAFault
     DataFile file(at("data.js"));
     LoadResult loaded = file.load();
     ASSERT_FALSE(loaded.error) << loaded.error->text;
-    ASSERT_TRUE(file.save(loaded.data).ok);
+    const SaveResult result = file.save(loaded.data);
+    ASSERT_TRUE(result.ok) << (result.error ? result.error->text : "");
     const std::string saved = slurp(at("data.js"));
     EXPECT_EQ(saved.substr(0, 53), "const dashboardData = [\n    {\n        \"group\": \"Diep\"");
     LoadResult again = read_data_file(at("data.js"));
@@ -112,7 +113,13 @@ TEST_F(DataFileLimits, SizeOfTheTextIsKnownBeforeItIsBuilt)
 TEST_F(DataFileLimits, FileTooLargeToHoldIsRefusedAtOnceWithItsSize)
 {
     put(at("data.js"), "");
-    ASSERT_EQ(::truncate(at("data.js").c_str(), std::int64_t{1} << 40), 0);
+    {
+        // Through the seam: Windows' C library would write the terabyte of zeros.
+        int error = -1;
+        platform::File file = platform::open_file(at("data.js"), platform::Access::ReadWrite, error);
+        ASSERT_EQ(error, 0);
+        ASSERT_EQ(platform::truncate(file.fd(), std::uint64_t{1} << 40), 0);
+    }
     const auto start = std::chrono::steady_clock::now();
     LoadResult loaded = read_data_file(at("data.js"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
