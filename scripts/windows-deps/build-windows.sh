@@ -22,6 +22,8 @@ if [ ! -f "$build/wine/system.reg" ]; then
   WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' /usr/lib/wine/wine64 wineboot -i \
     >/dev/null 2>&1 || true
 fi
+# Until the prefix is written out and its server gone, a program started in it may fail at once.
+WINEPREFIX=$build/wine /usr/lib/wine/wineserver -w || true
 
 cat >"$build/toolchain.cmake" <<EOF2
 set(CMAKE_SYSTEM_NAME Windows)
