@@ -27,6 +27,7 @@ bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data b
 # The same targets cross-built for Windows with MinGW (build-windows/), their tests run under
 # wine, and orbelin-data.exe must answer as the native one.
 bash "$project/scripts/cross-build.sh" windows
-ctest --test-dir build-windows --output-on-failure
+# wine's first start of a program can fail at once while a fresh prefix settles: one more try.
+ctest --test-dir build-windows --output-on-failure --repeat until-pass:2
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-windows/run-orbelin-data
 bash "$project/scripts/build-package.sh"
