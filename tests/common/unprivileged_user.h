@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -25,13 +26,17 @@ inline std::optional<std::vector<std::string>> unprivileged_user()
     return std::nullopt;
 }
 
-// Whether the user of `as_user` (the words unprivileged_user gives) may read `path`.
-inline bool may_read(const std::vector<std::string>& as_user, const std::string& path)
+// Whether `program` is a cross build's script, which starts the emulator on files in the build
+// folder, where the user of `as_user` (the words unprivileged_user gives) cannot reach them:
+// those files are not copied one by one, and the native builds run such a case instead.
+inline bool emulated_out_of_reach(const std::vector<std::string>& as_user, const std::string& program)
 {
+    if (std::ifstream(program).get() != '#')
+        return false;
     std::string command;
     for (const std::string& word : as_user)
         command += "'" + word + "' ";
-    return std::system((command + "test -r '" + path + "'").c_str()) == 0;
+    return std::system((command + "test -r '" + program + "'").c_str()) != 0;
 }
 
 // Copies of what that user runs (the program, a preloaded library) in a fresh folder that every

@@ -132,6 +132,9 @@ TEST(InPlaceSaveKilled, OldOrNewContentIsAlwaysWholeWhereTheUserIsTold)
     if (!as_user)
         GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
 
+    if (orbelin::test::emulated_out_of_reach(*as_user, std::getenv("ORBELIN_DATA")))
+        GTEST_SKIP() << "the emulated program lies where the other user cannot reach it";
+
     orbelin::test::TemporaryFolder base;
     const std::string root = base.path();
     const std::string work = root + "/werk", state = root + "/state", data = work + "/data.js";

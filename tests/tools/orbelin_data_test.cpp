@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -203,10 +202,7 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     const auto as_user = orbelin::test::unprivileged_user();
     if (!as_user)
         GTEST_SKIP() << "setpriv (util-linux) is missing: root cannot be stopped by a folder's mode";
-    // A cross build's program is a script that starts the emulator on files in the build folder,
-    // which are not copied one by one: where that user cannot reach them, the native builds run
-    // this case.
-    if (std::ifstream(program).get() == '#' && !orbelin::test::may_read(*as_user, program))
+    if (orbelin::test::emulated_out_of_reach(*as_user, program))
         GTEST_SKIP() << "the emulated program lies where the other user cannot reach it";
     const orbelin::test::ReachableCopies programs;
     program = programs.copy(program);
