@@ -290,16 +290,6 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
     return row_text(code.level, slot->record());
 }
 
-QModelIndexList StructureModel::match(const QModelIndex& start, int role, const QVariant& value,
-                                      int hits, Qt::MatchFlags flags) const
-{
-    // A view's type-ahead asks for the rows whose text starts with what the user typed. Every
-    // row text starts with a symbol, so the record's name answers for it.
-    if (role == Qt::DisplayRole && (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith)
-        role = NameRole;
-    return QAbstractItemModel::match(start, role, value, hits, flags);
-}
-
 QVariant StructureModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (section != 0 || orientation != Qt::Horizontal)

@@ -46,9 +46,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Rows whose text starts with a value (type-ahead) are matched by their record's name.
-    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
-                          Qt::MatchFlags flags) const override;
 
 private:
     PathCode code_of(const QModelIndex& index) const;

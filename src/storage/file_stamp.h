@@ -29,14 +29,4 @@ inline FileStamp stamp_of(const platform::FileInfo& info)
                      info.ctime_sec, info.ctime_nsec};
 }
 
-// The stamp of what `path` names (following symbolic links), or nullopt when nothing is there
-// or it cannot be looked at.
-inline std::optional<FileStamp> current_stamp(const std::string& path)
-{
-    platform::FileInfo info;
-    if (platform::info_of(path, info) != 0 || info.kind == platform::Kind::Missing)
-        return std::nullopt;
-    return stamp_of(info);
-}
-
 } // namespace orbelin
