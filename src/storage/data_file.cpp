@@ -354,12 +354,12 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     // Orbelin writes only over what it has read: a file that could not be used stays as it is
     // until it is mended, and a file changed by another program since the last read or save is
     // read again by the editor before any change of the user is written.
-    if (exists && keep_before_save_ == Keep::Unusable && !(seen_ && now != last_seen_))
+    if (seen_ && now != last_seen_)
+        return changed(changed_since);
+    if (exists && keep_before_save_ == Keep::Unusable)
         return refused(SaveResult::Refusal::Unusable,
                        save_error(path_, path_ + " kon niet worden ingelezen",
                                   unchanged(path_) + " Het blijft zo tot het hersteld is."));
-    if (seen_ && now != last_seen_)
-        return changed(changed_since);
     // Only a regular file can be kept; anything else is refused by the write below.
     if (exists && info.kind == platform::Kind::Regular && keep_before_save_ == Keep::TextOutsideArray) {
         auto kept = keep_backup(target);
