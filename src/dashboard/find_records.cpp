@@ -1,6 +1,7 @@
 #include "find_records.h"
 
 #include "record_counts.h"
+#include "row_walk.h"
 #include "search_key.h"
 
 #include <algorithm>
@@ -9,33 +10,21 @@ namespace orbelin {
 
 namespace {
 
-// The record after `code` in the order of the tree's rows (depth first): its first child, or
-// else the next sibling of it or of its nearest ancestor that has one.
-std::optional<PathCode> next_record(const Dashboard& data, const RecordSlot& slot, PathCode code)
+// The order of the tree's rows: by position, a record before what it holds.
+bool comes_before(const PathCode& a, const PathCode& b)
 {
-    if (code.level != Level::Channel) {
-        const json::ArrayBody* children = child_list(slot.record(), code.level);
-        if (children && children->size > 0) {
-            code.level = static_cast<Level>(static_cast<int>(code.level) + 1);
-            code.index[code.depth() - 1] = 0;
-            return code;
-        }
-    }
-    for (std::uint32_t size = slot.list->size;;) {
-        const int last = code.depth() - 1;
-        if (code.index[last] + 1 < size) {
-            ++code.index[last];
-            return code;
-        }
-        if (code.level == Level::Group)
-            return std::nullopt;
-        code.index[last] = 0;
-        code.level = static_cast<Level>(last - 1);
-        const std::optional<RecordSlot> parent = locate(data, code);
-        if (!parent)
-            return std::nullopt;
-        size = parent->list->size;
-    }
+    const int common = std::min(a.depth(), b.depth());
+    for (int d = 0; d < common; ++d)
+        if (a.index[d] != b.index[d])
+            return a.index[d] < b.index[d];
+    return a.depth() < b.depth();
+}
+
+// Whether `code` is `record` or lies under it.
+bool within(const PathCode& code, const PathCode& record)
+{
+    return code.depth() >= record.depth()
+        && std::equal(record.index.begin(), record.index.begin() + record.depth(), code.index.begin());
 }
 
 } // namespace
@@ -57,16 +46,71 @@ bool RecordSearch::add_more(const Dashboard& data, std::size_t count)
         // and a slice that outgrows it copies the keys once.
         keys_.reserve(counts.total() * 24 + counts.channels * 40);
     }
-    for (; next_ && count > 0; --count) {
-        const std::optional<RecordSlot> slot = locate(data, *next_);
-        if (!slot) { // the data changed since the last slice: the keys end here
-            next_.reset();
-            break;
-        }
-        add(slot->record(), *next_);
-        next_ = next_record(data, *slot, *next_);
-    }
+    if (!next_)
+        return true;
+    RowWalk walk(data, *next_); // done at once when the data changed since the last slice
+    for (; !walk.done() && count > 0; --count, walk.next())
+        add(walk.record(), walk.code());
+    if (walk.done())
+        next_.reset();
+    else
+        next_ = walk.code();
     return complete();
+}
+
+std::size_t RecordSearch::start_of(std::size_t number) const
+{
+    return number < starts_.size() ? starts_[number] : keys_.size();
+}
+
+bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, const PathCode& to)
+{
+    if (!complete())
+        return false;
+    // The moved records, in the order before the move: `from` and what it held, one run.
+    const std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(codes_.begin(), codes_.end(), from, comes_before) - codes_.begin());
+    if (first == codes_.size() || !(codes_[first] == from))
+        return false;
+    std::size_t end = first + 1;
+    while (end < codes_.size() && within(codes_[end], from))
+        ++end;
+    const std::size_t moved = end - first;
+
+    // Every record's place now. A move leaves the others in their order, so the run lands
+    // where `to` now is.
+    const std::size_t total = codes_.size();
+    codes_.clear();
+    if (data.groups().size > 0)
+        for (RowWalk walk(data, PathCode{}); !walk.done(); walk.next())
+            codes_.push_back(walk.code());
+    const std::size_t place = static_cast<std::size_t>(
+        std::lower_bound(codes_.begin(), codes_.end(), to, comes_before) - codes_.begin());
+    if (codes_.size() != total || place + moved > total || !(codes_[place] == to)
+        || (place + moved < total && within(codes_[place + moved], to))
+        || !within(codes_[place + moved - 1], to))
+        return false;
+
+    // Turn the stretch between the old and the new place so that the run lands in its place:
+    // the keys' bytes, and where each record's keys begin.
+    const std::size_t low = std::min(first, place);
+    const std::size_t high = std::max(end, place + moved);
+    const std::size_t middle = place < first ? first : end; // the first record to come first
+    std::vector<std::size_t> lengths(high - low);
+    for (std::size_t n = low; n < high; ++n)
+        lengths[n - low] = start_of(n + 1) - starts_[n];
+    const std::size_t low_byte = starts_[low];
+    std::rotate(keys_.begin() + static_cast<std::ptrdiff_t>(low_byte),
+                keys_.begin() + static_cast<std::ptrdiff_t>(starts_[middle]),
+                keys_.begin() + static_cast<std::ptrdiff_t>(start_of(high)));
+    std::rotate(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(middle - low),
+                lengths.end());
+    std::size_t at = low_byte;
+    for (std::size_t n = low; n < high; ++n) {
+        starts_[n] = at;
+        at += lengths[n - low];
+    }
+    return true;
 }
 
 void RecordSearch::add(const json::Value& record, const PathCode& code)

@@ -27,6 +27,13 @@ public:
     bool add_more(const Dashboard& data, std::size_t count);
     bool complete() const { return !next_; }
 
+    // After the record at `from`, with everything it holds, moved to `to` in `data` (up, down
+    // or to another parent), puts their keys where the records now are, without folding a name
+    // again: with a million channels that takes milliseconds, where new keys take a second.
+    // Only for complete keys of the data as it was just before the move. False when the keys
+    // do not fit the data so moved; they are of no use then. May throw std::bad_alloc.
+    bool follow_move(const Dashboard& data, const PathCode& from, const PathCode& to);
+
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
     // it, each once, top to bottom; none for a text that folds to nothing. Only the records
     // that have their keys are searched.
@@ -36,6 +43,8 @@ public:
 
 private:
     void add(const json::Value& record, const PathCode& code);
+    // Where the key of record `number` begins; the end of the keys for the number past the last.
+    std::size_t start_of(std::size_t number) const;
 
     // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
     std::string keys_;

@@ -13,6 +13,7 @@
 
 #include <QModelIndex>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class FileWatch;
 class PickerComboBox;
 class ReadAhead;
 class StructureModel;
+class TreeSearch;
 
 // The data role of a tree row that holds its path code, as a QString.
 inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
@@ -126,6 +128,9 @@ private:
         void operator()(StructureModel* model) const;
     };
     std::unique_ptr<StructureModel, StructureModelDeleter> tree_model_;
+    // The tree's search, told of every change of the data: its keys outlast a rebuild of the
+    // tree that follows none, or a move.
+    QPointer<TreeSearch> tree_search_;
 };
 
 } // namespace orbelin::ui

@@ -9,6 +9,7 @@
 #include "message_boxes.h"
 #include "picker_combo.h"
 #include "structure_model.h"
+#include "tree_search.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -17,6 +18,8 @@ namespace orbelin::ui {
 
 DashboardGUI::Saved DashboardGUI::write_data()
 {
+    if (tree_search_)
+        tree_search_->data_changed();
     SaveResult result = data_file_.save(data);
     if (result.refused == SaveResult::Refusal::ChangedOutside) {
         reload_data();

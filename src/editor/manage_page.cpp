@@ -119,7 +119,7 @@ void DashboardGUI::create_manage_widgets()
     tree->setDropIndicatorShown(true);
     tree_row->addWidget(tree, 1);
     // Made with the tree, so that Tab goes on from the search entry as from the tree.
-    new TreeSearch(tree, tree_model_.get(), data, tab_manage);
+    tree_search_ = new TreeSearch(tree, tree_model_.get(), data, tab_manage);
     new TreeMoveKeys(tree, model, [this](const PathCode& code, const Destination& to) {
         move_item_to(code, to);
     });
@@ -186,6 +186,8 @@ void DashboardGUI::move_item(int direction)
         return;
     }
     const bool saved = save_or_undo(moved.undo);
+    if (saved && moved.target && tree_search_)
+        tree_search_->follow_move(*code, *moved.target);
     populate_tree();
     if (saved && moved.target)
         select_moved_row(*moved.target);
@@ -218,6 +220,8 @@ void DashboardGUI::move_item_to(const PathCode& code, const Destination& to)
     if (!moved.target)
         return;
     const bool saved = save_or_undo(moved.undo);
+    if (saved && tree_search_)
+        tree_search_->follow_move(code, *moved.target);
     populate_tree();
     if (saved)
         select_moved_row(*moved.target);

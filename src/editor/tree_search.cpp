@@ -69,7 +69,11 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
         found_.clear();
         if (box_->isVisible())
             close();
-        start_keys();
+        // A tree left empty (too large for the memory left, or for data read again) shows
+        // nothing to find; the keys of unchanged data still fit.
+        if (changes_ > 0 || !records_ || model_->rowCount() == 0)
+            start_keys();
+        changes_ = 0;
     });
     // The model and the data go before the tree does (DashboardGUI owns them): from then on
     // there is nothing to search.
@@ -140,11 +144,29 @@ bool TreeSearch::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+void TreeSearch::data_changed()
+{
+    ++changes_;
+}
+
+void TreeSearch::follow_move(const PathCode& from, const PathCode& to)
+{
+    if (changes_ != 1 || !records_ || !records_->complete())
+        return; // new keys are made after the rebuild
+    try {
+        if (records_->follow_move(data_, from, to))
+            changes_ = 0;
+        else
+            records_.reset();
+    } catch (const std::bad_alloc&) {
+        records_.reset();
+    }
+}
+
 void TreeSearch::start_keys()
 {
     records_.reset();
     slicer_.stop();
-    // A tree left empty (too large for the memory left) shows nothing to find.
     if (model_->rowCount() == 0)
         return;
     records_.emplace(data_);

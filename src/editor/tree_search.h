@@ -4,8 +4,9 @@
 // ancestors and scrolls to it; Down and Up, F3 and Shift+F3 go to the next and previous match,
 // round the end. Escape, Enter, a click elsewhere or a second without a key closes the entry
 // and leaves the row found selected. It takes the place of the tree's own type-ahead.
-// With a million channels the rows' search keys take a second or so to make: they are made a
-// slice at a time after each rebuild, while the user has not typed yet.
+// With a million channels the rows' search keys take most of a second to make: they are made
+// a slice at a time after a rebuild of the tree for changed data, while the user has not typed
+// yet. A rebuild for unchanged data (a page switch) keeps them, and a move takes them along.
 #pragma once
 
 #include "find_records.h"
@@ -36,6 +37,12 @@ public:
     // it reads "3 van 12", "geen resultaten", or nothing while the entry is empty.
     void open(const QString& text);
 
+    // The data is about to change (every saving action tells): the next rebuild of the tree
+    // makes new keys, unless follow_move takes them along first.
+    void data_changed();
+    // The one change since the last rebuild moved the record at `from` to `to`, and was saved.
+    void follow_move(const PathCode& from, const PathCode& to);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,11 +64,12 @@ private:
     QLineEdit* entry_;
     QLabel* count_;
     QTimer idle_;
-    // The search keys of the rows: made a slice at a time after each rebuild of the tree,
-    // between the user's actions (or at once, when the user searches first), and kept until
-    // the next rebuild.
+    // The search keys of the rows: made a slice at a time after a rebuild of the tree for
+    // changed data, between the user's actions (or at once, when the user searches first).
     QTimer slicer_;
     std::optional<RecordSearch> records_;
+    // The changes of the data since the keys were last made or taken along.
+    int changes_ = 0;
     std::vector<std::uint32_t> found_;
     std::size_t at_ = 0;
 };

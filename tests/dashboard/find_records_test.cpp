@@ -1,4 +1,6 @@
 #include "find_records.h"
+#include "move_record.h"
+#include "move_to_parent.h"
 #include "search_key.h"
 
 #include "dashboard_fixture.h"
@@ -107,6 +109,76 @@ TEST(RecordSearch, SearchesTheRecordsThatHaveTheirKeysAndStopsWhereTheDataChange
     RecordSearch none(empty);
     EXPECT_TRUE(none.complete());
     EXPECT_TRUE(none.find("a").empty());
+}
+
+// Every record's code, and what each of a few texts finds, as the search answers them.
+std::vector<std::string> answers(const RecordSearch& search)
+{
+    std::vector<std::string> seen;
+    for (std::uint32_t n = 0; n < search.size(); ++n)
+        seen.push_back(format_path_code(search.code(n)));
+    for (std::string_view typed : {"mould", "steve", "e", "youtube", "koor", "muziek", "a"}) {
+        seen.push_back("->");
+        for (std::uint32_t record : search.find(typed))
+            seen.push_back(format_path_code(search.code(record)));
+    }
+    return seen;
+}
+
+// Keys that follow a move answer as keys made anew for the moved data.
+TEST(RecordSearch, KeysFollowAMoveAsIfMadeAnew)
+{
+    struct Case {
+        const char* what;
+        const char* code;
+        std::optional<const char*> parent; // a move to another parent; else one place down
+        std::optional<std::uint32_t> before;
+    } cases[] = {
+        {"a channel down", "ch_0_0_0_0", {}, {}},
+        {"a channel up, as the one above it down", "ch_0_0_0_1", {}, {}},
+        {"a group with all it holds down", "g_0", {}, {}},
+        {"a group without lists down", "g_1", {}, {}},
+        {"a channel to another group's subcategory, last", "ch_0_0_0_1", "s_2_0_0", {}},
+        {"a channel to another group's subcategory, first", "ch_2_0_0_0", "s_0_0_0", 0u},
+        {"the last channel of a list to an earlier one", "ch_0_0_0_2", "s_0_0_1", 1u},
+        {"a subcategory to another category", "s_0_0_0", "c_2_0", 0u},
+        {"a category to a group without lists", "c_2_0", "g_1", {}},
+        {"a group to the end of the groups", "g_0", std::optional<const char*>{nullptr}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dashboard data = dashboard_from(kData);
+        RecordSearch search(data);
+        ASSERT_TRUE(search.add_more(data, SIZE_MAX));
+        const PathCode from = *parse_path_code(c.code);
+        std::optional<PathCode> to;
+        if (!c.parent) {
+            to = move_record(data, from, 1).target;
+        } else {
+            std::optional<PathCode> parent;
+            if (*c.parent)
+                parent = parse_path_code(*c.parent);
+            to = move_to_parent(data, from, Destination{parent, c.before}).target;
+        }
+        ASSERT_TRUE(to);
+        ASSERT_TRUE(search.follow_move(data, from, *to));
+        RecordSearch anew(data);
+        anew.add_more(data, SIZE_MAX);
+        EXPECT_EQ(answers(search), answers(anew));
+    }
+}
+
+TEST(RecordSearch, KeysThatDoNotFitTheMoveAreOfNoUse)
+{
+    Dashboard data = dashboard_from(kData);
+    RecordSearch partial(data);
+    partial.add_more(data, 3);
+    EXPECT_FALSE(partial.follow_move(data, *parse_path_code("g_0"), *parse_path_code("g_1")));
+
+    RecordSearch search(data);
+    search.add_more(data, SIZE_MAX);
+    data.groups().size = 2; // a group went, which no move does
+    EXPECT_FALSE(search.follow_move(data, *parse_path_code("g_0"), *parse_path_code("g_1")));
 }
 
 } // namespace

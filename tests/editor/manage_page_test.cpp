@@ -744,3 +744,49 @@ TEST(AfterFirstFrame, RunsOnceAfterTheFirstPaint)
 
 } // namespace
 } // namespace orbelin::ui
+
+namespace orbelin::ui {
+namespace {
+
+// The search answers for the data as it stands after every kind of change: its keys are made
+// anew, kept over a page switch or taken along by a move, never left behind.
+TEST_F(StructurePage, SearchFindsTheRowsWhereEachChangeLeftThem)
+{
+    start(kFixture);
+    open_structure_page();
+    auto found = [&](const char* typed) {
+        gui->tree->setFocus();
+        for (const char* c = typed; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        const QString code = selected_code(gui->tree);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        return code;
+    };
+    auto expect_found = [&](std::initializer_list<std::pair<const char*, const char*>> cases) {
+        for (const auto& [typed, code] : cases)
+            EXPECT_EQ(found(typed).toStdString(), code) << typed;
+    };
+    expect_found({{"docu", "s_0_1_0"}, {"twee", "ch_0_0_0_1"}});
+
+    press("⬆️ Omhoog"); // the row found
+    expect_found({{"twee", "ch_0_0_0_0"}, {"een", "ch_0_0_0_1"}, {"u3", "ch_0_0_0_2"}});
+
+    gui->move_item_to(*parse_path_code("ch_0_0_0_0"), Destination{parse_path_code("s_0_1_0"), {}});
+    expect_found({{"twee", "ch_0_1_0_0"}, {"u2", "ch_0_1_0_0"}, {"drie", "ch_0_0_0_1"}});
+
+    gui->move_item_to(*parse_path_code("g_1"), Destination{{}, 0u});
+    expect_found({{"audio", "g_0"}, {"twee", "ch_1_1_0_0"}, {"muziek", "c_0_0"}});
+
+    gui->notebook->setCurrentIndex(0);
+    open_structure_page();
+    expect_found({{"twee", "ch_1_1_0_0"}, {"foto", "c_1_0"}});
+
+    found("een");
+    boxes.answers = {true};
+    press("🗑️ Verwijderen");
+    expect_found({{"drie", "ch_1_0_0_0"}, {"twee", "ch_1_1_0_0"}});
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+} // namespace
+} // namespace orbelin::ui
