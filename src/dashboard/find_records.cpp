@@ -63,33 +63,43 @@ std::size_t RecordSearch::start_of(std::size_t number) const
     return number < starts_.size() ? starts_[number] : keys_.size();
 }
 
-bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, const PathCode& to)
+std::optional<std::pair<std::size_t, std::size_t>> RecordSearch::run_of(const PathCode& code) const
 {
-    if (!complete())
-        return false;
-    // The moved records, in the order before the move: `from` and what it held, one run.
     const std::size_t first = static_cast<std::size_t>(
-        std::lower_bound(codes_.begin(), codes_.end(), from, comes_before) - codes_.begin());
-    if (first == codes_.size() || !(codes_[first] == from))
-        return false;
+        std::lower_bound(codes_.begin(), codes_.end(), code, comes_before) - codes_.begin());
+    if (first == codes_.size() || !(codes_[first] == code))
+        return std::nullopt;
     std::size_t end = first + 1;
-    while (end < codes_.size() && within(codes_[end], from))
+    while (end < codes_.size() && within(codes_[end], code))
         ++end;
-    const std::size_t moved = end - first;
+    return std::pair{first, end};
+}
 
-    // Every record's place now. A move leaves the others in their order, so the run lands
-    // where `to` now is.
-    const std::size_t total = codes_.size();
+bool RecordSearch::recode(const Dashboard& data, std::size_t expected)
+{
     codes_.clear();
     if (data.groups().size > 0)
-        for (RowWalk walk(data, PathCode{}); !walk.done(); walk.next())
+        for (RowWalk walk(data, PathCode{}); !walk.done() && codes_.size() <= expected; walk.next())
             codes_.push_back(walk.code());
-    const std::size_t place = static_cast<std::size_t>(
-        std::lower_bound(codes_.begin(), codes_.end(), to, comes_before) - codes_.begin());
-    if (codes_.size() != total || place + moved > total || !(codes_[place] == to)
-        || (place + moved < total && within(codes_[place + moved], to))
-        || !within(codes_[place + moved - 1], to))
+    return codes_.size() == expected;
+}
+
+bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, const PathCode& to)
+{
+    // The moved records, in the order before the move: `from` and what it held, one run.
+    const auto run = complete() ? run_of(from) : std::nullopt;
+    if (!run)
         return false;
+    const auto [first, end] = *run;
+    const std::size_t moved = end - first;
+    // A move leaves the other records in their order, so the run lands where `to` now is.
+    const std::size_t total = codes_.size();
+    if (!recode(data, total))
+        return false;
+    const auto landed = run_of(to);
+    if (!landed || landed->second - landed->first != moved)
+        return false;
+    const std::size_t place = landed->first;
 
     // Turn the stretch between the old and the new place so that the run lands in its place:
     // the keys' bytes, and where each record's keys begin.
@@ -101,7 +111,7 @@ bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, cons
         lengths[n - low] = start_of(n + 1) - starts_[n];
     const std::size_t low_byte = starts_[low];
     std::rotate(keys_.begin() + static_cast<std::ptrdiff_t>(low_byte),
-                keys_.begin() + static_cast<std::ptrdiff_t>(starts_[middle]),
+                keys_.begin() + static_cast<std::ptrdiff_t>(start_of(middle)),
                 keys_.begin() + static_cast<std::ptrdiff_t>(start_of(high)));
     std::rotate(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(middle - low),
                 lengths.end());
@@ -110,6 +120,45 @@ bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, cons
         starts_[n] = at;
         at += lengths[n - low];
     }
+    return true;
+}
+
+bool RecordSearch::follow_removal(const Dashboard& data, const PathCode& code)
+{
+    const auto run = complete() ? run_of(code) : std::nullopt;
+    if (!run)
+        return false;
+    const auto [first, end] = *run;
+    const std::size_t first_byte = starts_[first];
+    const std::size_t bytes = start_of(end) - first_byte;
+    keys_.erase(first_byte, bytes);
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first),
+                  starts_.begin() + static_cast<std::ptrdiff_t>(end));
+    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(first); it != starts_.end(); ++it)
+        *it -= bytes;
+    return recode(data, starts_.size());
+}
+
+bool RecordSearch::follow_edit(const Dashboard& data, const PathCode& code)
+{
+    const auto run = complete() ? run_of(code) : std::nullopt;
+    const std::optional<RecordSlot> slot = locate(data, code);
+    if (!run || !slot)
+        return false;
+    const std::size_t number = run->first;
+    // The record's new keys go at the end and take the place of its old ones.
+    const std::size_t old_start = starts_[number];
+    const std::size_t old_size = start_of(number + 1) - old_start;
+    const std::size_t end = keys_.size();
+    add(slot->record(), code);
+    starts_.pop_back();
+    codes_.pop_back();
+    const std::string fresh = keys_.substr(end);
+    keys_.resize(end);
+    keys_.replace(old_start, old_size, fresh);
+    const std::size_t new_size = fresh.size();
+    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(number) + 1; it != starts_.end(); ++it)
+        *it = *it - old_size + new_size;
     return true;
 }
 

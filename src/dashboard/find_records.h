@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbelin {
@@ -33,6 +34,10 @@ public:
     // Only for complete keys of the data as it was just before the move. False when the keys
     // do not fit the data so moved; they are of no use then. May throw std::bad_alloc.
     bool follow_move(const Dashboard& data, const PathCode& from, const PathCode& to);
+    // Likewise after the record at `code` was deleted with everything it held,
+    bool follow_removal(const Dashboard& data, const PathCode& code);
+    // and after the texts of the record at `code` changed (its name, a channel's URL).
+    bool follow_edit(const Dashboard& data, const PathCode& code);
 
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
     // it, each once, top to bottom; none for a text that folds to nothing. Only the records
@@ -45,6 +50,12 @@ private:
     void add(const json::Value& record, const PathCode& code);
     // Where the key of record `number` begins; the end of the keys for the number past the last.
     std::size_t start_of(std::size_t number) const;
+    // The numbers of the record at `code` and of the first record after all it holds, as the
+    // keys stand; nullopt when they hold no such record.
+    std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;
+    // Every record's path code, from the data as it now stands; false when their number is not
+    // `expected`.
+    bool recode(const Dashboard& data, std::size_t expected);
 
     // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
     std::string keys_;

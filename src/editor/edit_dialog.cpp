@@ -12,6 +12,7 @@
 #include "plain_button.h"
 #include "shown_text.h"
 #include "structure_model.h"
+#include "tree_search.h"
 #include "window_fit.h"
 
 #include <QHBoxLayout>
@@ -153,7 +154,7 @@ void DashboardGUI::edit_selected_item()
         form.add_label(QStringLiteral("URL:"), 10);
         EntryField url_ent = form.add_entry("url_ent", entry_value(*record, "url"));
 
-        auto save_edit = [this, record, edit_win, name_ent, desc_ent, url_ent]() mutable {
+        auto save_edit = [this, code = *code, record, edit_win, name_ent, desc_ent, url_ent]() mutable {
             EditOutcome edited = edit_channel(data, *record, name_ent.to_store(),
                                               desc_ent.to_store(), url_ent.to_store());
             if (edited.problem) {
@@ -161,6 +162,8 @@ void DashboardGUI::edit_selected_item()
                 return;
             }
             const bool saved = save_or_undo(edited.undo);
+            if (saved && tree_search_)
+                tree_search_->follow_edit(code);
             populate_tree();
             if (!saved)
                 return; // the dialog stays open with the user's texts
@@ -174,7 +177,7 @@ void DashboardGUI::edit_selected_item()
         form.add_label(QStringLiteral("Nieuwe naam:"), 20);
         EntryField name_ent = form.add_entry("name_ent", entry_value(*record, key));
 
-        auto save_edit_simple = [this, record, key, edit_win, name_ent]() mutable {
+        auto save_edit_simple = [this, code = *code, record, key, edit_win, name_ent]() mutable {
             const std::optional<std::string_view> name = name_ent.to_store();
             EditOutcome edited =
                 name ? set_text_member(data, *record, key, *name) : EditOutcome{};
@@ -183,6 +186,8 @@ void DashboardGUI::edit_selected_item()
                 return;
             }
             const bool saved = save_or_undo(edited.undo);
+            if (saved && tree_search_)
+                tree_search_->follow_edit(code);
             populate_tree();
             if (!saved)
                 return;

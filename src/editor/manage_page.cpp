@@ -303,6 +303,8 @@ void DashboardGUI::delete_selected_item()
         return;
     }
     const bool saved = save_or_undo(deleted.undo);
+    if (saved && tree_search_)
+        tree_search_->follow_removal(*code);
     populate_tree();
     if (!saved)
         return;

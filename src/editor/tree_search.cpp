@@ -149,18 +149,33 @@ void TreeSearch::data_changed()
     ++changes_;
 }
 
-void TreeSearch::follow_move(const PathCode& from, const PathCode& to)
+void TreeSearch::follow(const std::function<bool(RecordSearch&)>& change)
 {
     if (changes_ != 1 || !records_ || !records_->complete())
         return; // new keys are made after the rebuild
     try {
-        if (records_->follow_move(data_, from, to))
+        if (change(*records_))
             changes_ = 0;
         else
             records_.reset();
     } catch (const std::bad_alloc&) {
         records_.reset();
     }
+}
+
+void TreeSearch::follow_move(const PathCode& from, const PathCode& to)
+{
+    follow([&](RecordSearch& keys) { return keys.follow_move(data_, from, to); });
+}
+
+void TreeSearch::follow_removal(const PathCode& code)
+{
+    follow([&](RecordSearch& keys) { return keys.follow_removal(data_, code); });
+}
+
+void TreeSearch::follow_edit(const PathCode& code)
+{
+    follow([&](RecordSearch& keys) { return keys.follow_edit(data_, code); });
 }
 
 void TreeSearch::start_keys()

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,13 +41,19 @@ public:
     // The data is about to change (every saving action tells): the next rebuild of the tree
     // makes new keys, unless follow_move takes them along first.
     void data_changed();
-    // The one change since the last rebuild moved the record at `from` to `to`, and was saved.
+    // The one change since the last rebuild, saved: the record at `from` moved to `to`, the
+    // record at `code` was deleted, or its texts were edited. The keys follow it.
     void follow_move(const PathCode& from, const PathCode& to);
+    void follow_removal(const PathCode& code);
+    void follow_edit(const PathCode& code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lets `change` bring the keys up to date with the one change of the data since they were
+    // made; when it cannot, new keys are made after the rebuild.
+    void follow(const std::function<bool(RecordSearch&)>& change);
     void start_keys();
     // Makes the keys of a slice of the rows, or of all that are left; false when memory ran
     // out (there are no keys then).

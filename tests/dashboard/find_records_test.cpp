@@ -1,4 +1,6 @@
 #include "find_records.h"
+#include "delete_record.h"
+#include "edit_record.h"
 #include "move_record.h"
 #include "move_to_parent.h"
 #include "search_key.h"
@@ -117,7 +119,7 @@ std::vector<std::string> answers(const RecordSearch& search)
     std::vector<std::string> seen;
     for (std::uint32_t n = 0; n < search.size(); ++n)
         seen.push_back(format_path_code(search.code(n)));
-    for (std::string_view typed : {"mould", "steve", "e", "youtube", "koor", "muziek", "a"}) {
+    for (std::string_view typed : {"mould", "steve", "e", "youtube", "koor", "muziek", "a", "nieuw", "ete"}) {
         seen.push_back("->");
         for (std::uint32_t record : search.find(typed))
             seen.push_back(format_path_code(search.code(record)));
@@ -125,55 +127,84 @@ std::vector<std::string> answers(const RecordSearch& search)
     return seen;
 }
 
-// Keys that follow a move answer as keys made anew for the moved data.
-TEST(RecordSearch, KeysFollowAMoveAsIfMadeAnew)
+// Keys that follow a change answer as keys made anew for the changed data.
+TEST(RecordSearch, KeysFollowAChangeAsIfMadeAnew)
 {
+    enum class Change { Down, MoveTo, Delete, Edit };
     struct Case {
         const char* what;
+        Change change;
         const char* code;
-        std::optional<const char*> parent; // a move to another parent; else one place down
-        std::optional<std::uint32_t> before;
+        std::optional<const char*> parent = {}; // where MoveTo takes it: nullptr for the groups
+        std::optional<std::uint32_t> before = {};
     } cases[] = {
-        {"a channel down", "ch_0_0_0_0", {}, {}},
-        {"a channel up, as the one above it down", "ch_0_0_0_1", {}, {}},
-        {"a group with all it holds down", "g_0", {}, {}},
-        {"a group without lists down", "g_1", {}, {}},
-        {"a channel to another group's subcategory, last", "ch_0_0_0_1", "s_2_0_0", {}},
-        {"a channel to another group's subcategory, first", "ch_2_0_0_0", "s_0_0_0", 0u},
-        {"the last channel of a list to an earlier one", "ch_0_0_0_2", "s_0_0_1", 1u},
-        {"a subcategory to another category", "s_0_0_0", "c_2_0", 0u},
-        {"a category to a group without lists", "c_2_0", "g_1", {}},
-        {"a group to the end of the groups", "g_0", std::optional<const char*>{nullptr}, {}},
+        {"a channel down", Change::Down, "ch_0_0_0_0"},
+        {"a channel up, as the one above it down", Change::Down, "ch_0_0_0_1"},
+        {"a group with all it holds down", Change::Down, "g_0"},
+        {"a group without lists down", Change::Down, "g_1"},
+        {"a channel to another group's subcategory, last", Change::MoveTo, "ch_0_0_0_1", "s_2_0_0"},
+        {"a channel to another group's subcategory, first", Change::MoveTo, "ch_2_0_0_0", "s_0_0_0", 0u},
+        {"the last channel of a list to an earlier one", Change::MoveTo, "ch_0_0_0_2", "s_0_0_1", 1u},
+        {"a subcategory to another category", Change::MoveTo, "s_0_0_0", "c_2_0", 0u},
+        {"a category to a group without lists", Change::MoveTo, "c_2_0", "g_1"},
+        {"a group to the end of the groups", Change::MoveTo, "g_0", nullptr},
+        {"the first group deleted with all it holds", Change::Delete, "g_0"},
+        {"the last channel deleted", Change::Delete, "ch_2_0_0_0"},
+        {"a subcategory in the middle deleted", Change::Delete, "s_0_0_1"},
+        {"a channel's name and URL edited", Change::Edit, "ch_0_0_0_1"},
+        {"a group renamed", Change::Edit, "g_1"},
+        {"a name edited to nothing", Change::Edit, "s_0_0_0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dashboard data = dashboard_from(kData);
         RecordSearch search(data);
         ASSERT_TRUE(search.add_more(data, SIZE_MAX));
-        const PathCode from = *parse_path_code(c.code);
-        std::optional<PathCode> to;
-        if (!c.parent) {
-            to = move_record(data, from, 1).target;
-        } else {
+        const PathCode code = *parse_path_code(c.code);
+        bool followed = false;
+        switch (c.change) {
+        case Change::Down:
+        case Change::MoveTo: {
             std::optional<PathCode> parent;
-            if (*c.parent)
+            if (c.parent && *c.parent)
                 parent = parse_path_code(*c.parent);
-            to = move_to_parent(data, from, Destination{parent, c.before}).target;
+            const std::optional<PathCode> to = c.change == Change::Down
+                ? move_record(data, code, 1).target
+                : move_to_parent(data, code, Destination{parent, c.before}).target;
+            ASSERT_TRUE(to);
+            followed = search.follow_move(data, code, *to);
+            break;
         }
-        ASSERT_TRUE(to);
-        ASSERT_TRUE(search.follow_move(data, from, *to));
+        case Change::Delete:
+            ASSERT_TRUE(delete_record(data, code).removed);
+            followed = search.follow_removal(data, code);
+            break;
+        case Change::Edit: {
+            json::ObjectBody& record = *locate(data, code)->record().object();
+            const std::string_view name = code.level == Level::Subcategory ? "" : "Nieuw Été";
+            if (code.level == Level::Channel)
+                edit_channel(data, record, name, {}, "https://www.youtube.com/@nieuw");
+            else
+                set_text_member(data, record, name_key(code.level), name);
+            followed = search.follow_edit(data, code);
+            break;
+        }
+        }
+        ASSERT_TRUE(followed);
         RecordSearch anew(data);
         anew.add_more(data, SIZE_MAX);
         EXPECT_EQ(answers(search), answers(anew));
     }
 }
 
-TEST(RecordSearch, KeysThatDoNotFitTheMoveAreOfNoUse)
+TEST(RecordSearch, KeysThatDoNotFitTheChangeAreOfNoUse)
 {
     Dashboard data = dashboard_from(kData);
     RecordSearch partial(data);
     partial.add_more(data, 3);
     EXPECT_FALSE(partial.follow_move(data, *parse_path_code("g_0"), *parse_path_code("g_1")));
+    EXPECT_FALSE(partial.follow_removal(data, *parse_path_code("g_0")));
+    EXPECT_FALSE(partial.follow_edit(data, *parse_path_code("g_0")));
 
     RecordSearch search(data);
     search.add_more(data, SIZE_MAX);

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -785,7 +786,16 @@ TEST_F(StructurePage, SearchFindsTheRowsWhereEachChangeLeftThem)
     boxes.answers = {true};
     press("🗑️ Verwijderen");
     expect_found({{"drie", "ch_1_0_0_0"}, {"twee", "ch_1_1_0_0"}});
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+
+    found("twee");
+    press("✏️ Bewerken");
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("name_ent"))->setText("Zeven");
+    dialog->findChild<QLineEdit*>(QStringLiteral("url_ent"))->setText("u7");
+    QTest::mouseClick(test::find_button(dialog, "💾 Opslaan"), Qt::LeftButton);
+    expect_found({{"zeven", "ch_1_1_0_0"}, {"u7", "ch_1_1_0_0"}, {"drie", "ch_1_0_0_0"}});
+    EXPECT_EQ(boxes.boxes.size(), 2u); // the question, and "Wijzigingen opgeslagen!"
 }
 
 } // namespace
