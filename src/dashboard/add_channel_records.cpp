@@ -57,12 +57,14 @@ AddOutcome add_records(Dashboard& data, const NewChannel& channel)
     json::ArrayBody* list = &data.groups();
     json::ObjectBody* owner = nullptr;
     Level owner_level = Level::Group;
+    PathCode added;
     int depth = 0;
     for (; depth < 3; ++depth) {
         Level level = static_cast<Level>(depth);
         std::optional<std::uint32_t> found = find_by_name(list, level, names[depth]);
         if (!found)
             break;
+        added.index[depth] = *found;
         // find_by_name matches only objects with a text name.
         json::ObjectBody& record = *(*list)[*found].object();
         json::Value* member = record.get(list_key(level));
@@ -76,7 +78,7 @@ AddOutcome add_records(Dashboard& data, const NewChannel& channel)
         }
         if (!member->is_array()) {
             // Some other value stands there; it is the user's data, not ours to replace.
-            return AddOutcome{list_is_not_a_list(level, names[depth], data.file_name()), [] {}};
+            return AddOutcome{list_is_not_a_list(level, names[depth], data.file_name()), [] {}, {}};
         }
         list = member->array();
     }
@@ -89,18 +91,21 @@ AddOutcome add_records(Dashboard& data, const NewChannel& channel)
     // takes back the whole change.
     // Everything that may need memory comes before that addition; the records made so far
     // stay unused in the arena when it fails.
+    added.level = static_cast<Level>(depth);
     if (owner) {
+        added.index[depth] = 0;
         json::Value new_list = doc.make_array(1);
         doc.append(*new_list.array(), item);
         std::uint32_t before = owner->size;
         Undo undo = [owner, before] { owner->size = before; };
         doc.append(*owner, list_key(owner_level), new_list);
-        return AddOutcome{std::nullopt, std::move(undo)};
+        return AddOutcome{std::nullopt, std::move(undo), added};
     }
     std::uint32_t before = list->size;
+    added.index[depth] = before;
     Undo undo = [list, before] { list->size = before; };
     doc.append(*list, item);
-    return AddOutcome{std::nullopt, std::move(undo)};
+    return AddOutcome{std::nullopt, std::move(undo), added};
 }
 
 } // namespace
@@ -111,7 +116,7 @@ AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
         return add_records(data, channel);
     } catch (const std::bad_alloc&) {
         return AddOutcome{out_of_memory("Het kanaal is niet toegevoegd", data.file_name()),
-                          [] {}};
+                          [] {}, {}};
     }
 }
 

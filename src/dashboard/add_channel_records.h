@@ -3,6 +3,7 @@
 
 #include "dashboard.h"
 #include "message.h"
+#include "path_code.h"
 
 #include <optional>
 #include <string_view>
@@ -20,6 +21,9 @@ struct AddOutcome {
     std::optional<Message> problem;
     // Takes the appended records (and an added list member) back out again.
     Undo undo;
+    // Where the highest of the new records now stands (the channel, when only it is new); all
+    // below it are new too.
+    std::optional<PathCode> added;
 };
 
 // Finds the first group, category and subcategory of these names, creates each one that is

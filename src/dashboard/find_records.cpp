@@ -27,6 +27,20 @@ bool within(const PathCode& code, const PathCode& record)
         && std::equal(record.index.begin(), record.index.begin() + record.depth(), code.index.begin());
 }
 
+// A record's keys, each followed by a zero byte: its name's, and a channel's URL's.
+void append_keys(const json::Value& record, Level level, std::string& keys)
+{
+    if (std::optional<std::string_view> name = record_name(record, level))
+        append_search_key(*name, keys);
+    keys.push_back('\0');
+    if (level != Level::Channel || !record.is_object())
+        return;
+    if (const json::Value* url = record.object()->get("url"); url && url->is_string()) {
+        append_search_key(url->text(), keys);
+        keys.push_back('\0');
+    }
+}
+
 } // namespace
 
 RecordSearch::RecordSearch(const Dashboard& data)
@@ -75,13 +89,13 @@ std::optional<std::pair<std::size_t, std::size_t>> RecordSearch::run_of(const Pa
     return std::pair{first, end};
 }
 
-bool RecordSearch::recode(const Dashboard& data, std::size_t expected)
+std::size_t RecordSearch::recode(const Dashboard& data)
 {
     codes_.clear();
     if (data.groups().size > 0)
-        for (RowWalk walk(data, PathCode{}); !walk.done() && codes_.size() <= expected; walk.next())
+        for (RowWalk walk(data, PathCode{}); !walk.done(); walk.next())
             codes_.push_back(walk.code());
-    return codes_.size() == expected;
+    return codes_.size();
 }
 
 bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, const PathCode& to)
@@ -94,7 +108,7 @@ bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, cons
     const std::size_t moved = end - first;
     // A move leaves the other records in their order, so the run lands where `to` now is.
     const std::size_t total = codes_.size();
-    if (!recode(data, total))
+    if (recode(data) != total)
         return false;
     const auto landed = run_of(to);
     if (!landed || landed->second - landed->first != moved)
@@ -136,7 +150,7 @@ bool RecordSearch::follow_removal(const Dashboard& data, const PathCode& code)
                   starts_.begin() + static_cast<std::ptrdiff_t>(end));
     for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(first); it != starts_.end(); ++it)
         *it -= bytes;
-    return recode(data, starts_.size());
+    return recode(data) == starts_.size();
 }
 
 bool RecordSearch::follow_edit(const Dashboard& data, const PathCode& code)
@@ -146,15 +160,10 @@ bool RecordSearch::follow_edit(const Dashboard& data, const PathCode& code)
     if (!run || !slot)
         return false;
     const std::size_t number = run->first;
-    // The record's new keys go at the end and take the place of its old ones.
+    std::string fresh;
+    append_keys(slot->record(), code.level, fresh);
     const std::size_t old_start = starts_[number];
     const std::size_t old_size = start_of(number + 1) - old_start;
-    const std::size_t end = keys_.size();
-    add(slot->record(), code);
-    starts_.pop_back();
-    codes_.pop_back();
-    const std::string fresh = keys_.substr(end);
-    keys_.resize(end);
     keys_.replace(old_start, old_size, fresh);
     const std::size_t new_size = fresh.size();
     for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(number) + 1; it != starts_.end(); ++it)
@@ -162,19 +171,39 @@ bool RecordSearch::follow_edit(const Dashboard& data, const PathCode& code)
     return true;
 }
 
+bool RecordSearch::follow_addition(const Dashboard& data, const PathCode& code)
+{
+    if (!complete())
+        return false;
+    const std::size_t total = starts_.size();
+    const std::size_t now = recode(data);
+    const auto run = run_of(code);
+    if (!run || now != total + (run->second - run->first))
+        return false;
+    const auto [place, end] = *run;
+    // The new records' keys, put in before those of the record that now follows them.
+    std::string fresh;
+    std::vector<std::size_t> starts;
+    RowWalk walk(data, code);
+    for (std::size_t n = place; n < end; ++n, walk.next()) {
+        starts.push_back(fresh.size());
+        append_keys(walk.record(), walk.code().level, fresh);
+    }
+    const std::size_t at = start_of(place);
+    keys_.insert(at, fresh);
+    for (std::size_t& start : starts)
+        start += at;
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(place), starts.begin(), starts.end());
+    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(end); it != starts_.end(); ++it)
+        *it += fresh.size();
+    return true;
+}
+
 void RecordSearch::add(const json::Value& record, const PathCode& code)
 {
     starts_.push_back(keys_.size());
     codes_.push_back(code);
-    if (std::optional<std::string_view> name = record_name(record, code.level))
-        append_search_key(*name, keys_);
-    keys_.push_back('\0');
-    if (code.level != Level::Channel || !record.is_object())
-        return;
-    if (const json::Value* url = record.object()->get("url"); url && url->is_string()) {
-        append_search_key(url->text(), keys_);
-        keys_.push_back('\0');
-    }
+    append_keys(record, code.level, keys_);
 }
 
 std::vector<std::uint32_t> RecordSearch::find(std::string_view typed) const

@@ -36,8 +36,10 @@ public:
     bool follow_move(const Dashboard& data, const PathCode& from, const PathCode& to);
     // Likewise after the record at `code` was deleted with everything it held,
     bool follow_removal(const Dashboard& data, const PathCode& code);
-    // and after the texts of the record at `code` changed (its name, a channel's URL).
+    // after the texts of the record at `code` changed (its name, a channel's URL),
     bool follow_edit(const Dashboard& data, const PathCode& code);
+    // and after the record at `code` was added, with everything it holds.
+    bool follow_addition(const Dashboard& data, const PathCode& code);
 
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
     // it, each once, top to bottom; none for a text that folds to nothing. Only the records
@@ -53,9 +55,8 @@ private:
     // The numbers of the record at `code` and of the first record after all it holds, as the
     // keys stand; nullopt when they hold no such record.
     std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;
-    // Every record's path code, from the data as it now stands; false when their number is not
-    // `expected`.
-    bool recode(const Dashboard& data, std::size_t expected);
+    // Every record's path code, from the data as it now stands; tells how many there are.
+    std::size_t recode(const Dashboard& data);
 
     // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
     std::string keys_;

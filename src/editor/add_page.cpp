@@ -13,6 +13,7 @@
 #include "message_boxes.h"
 #include "picker_combo.h"
 #include "plain_button.h"
+#include "tree_search.h"
 #include "view_memory.h"
 
 #include <QFrame>
@@ -178,6 +179,8 @@ void DashboardGUI::add_channel()
     // A failed write has shown its box and taken the new records out again.
     if (!save_or_undo(outcome.undo))
         return;
+    if (tree_search_ && outcome.added)
+        tree_search_->follow_addition(*outcome.added);
 
     show_information(root, QStringLiteral("Succes"),
                      QStringLiteral("Kanaal '") + display_text(name)

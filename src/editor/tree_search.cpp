@@ -178,6 +178,11 @@ void TreeSearch::follow_edit(const PathCode& code)
     follow([&](RecordSearch& keys) { return keys.follow_edit(data_, code); });
 }
 
+void TreeSearch::follow_addition(const PathCode& code)
+{
+    follow([&](RecordSearch& keys) { return keys.follow_addition(data_, code); });
+}
+
 void TreeSearch::start_keys()
 {
     records_.reset();

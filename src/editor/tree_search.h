@@ -6,7 +6,8 @@
 // and leaves the row found selected. It takes the place of the tree's own type-ahead.
 // With a million channels the rows' search keys take most of a second to make: they are made
 // a slice at a time after a rebuild of the tree for changed data, while the user has not typed
-// yet. A rebuild for unchanged data (a page switch) keeps them, and a move takes them along.
+// yet. A rebuild for unchanged data (a page switch) keeps them, and a move, a deletion, an edit
+// or an addition takes them along.
 #pragma once
 
 #include "find_records.h"
@@ -41,11 +42,13 @@ public:
     // The data is about to change (every saving action tells): the next rebuild of the tree
     // makes new keys, unless follow_move takes them along first.
     void data_changed();
-    // The one change since the last rebuild, saved: the record at `from` moved to `to`, the
-    // record at `code` was deleted, or its texts were edited. The keys follow it.
+    // The one change since the last rebuild or change, saved: the record at `from` moved to
+    // `to`, the record at `code` was deleted, its texts were edited, or it was added with all it
+    // holds. The keys follow it.
     void follow_move(const PathCode& from, const PathCode& to);
     void follow_removal(const PathCode& code);
     void follow_edit(const PathCode& code);
+    void follow_addition(const PathCode& code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

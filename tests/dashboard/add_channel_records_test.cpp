@@ -29,52 +29,53 @@ std::string with_channel(std::string_view json_text)
 struct AddCase {
     const char* what;
     std::string_view before, after;
+    const char* added; // where the highest new record stands
 };
 
 const AddCase kAddCases[] = {
     {"everything new in empty data", "[]",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}]}])"},
+            {"name": "Jazz", "channels": [NEW]}]}]}])", "g_0"},
     {"new group at the end; a name differing in case or white space is another name",
      R"([{"group": "media", "categories": []}, {"group": " Media", "categories": []}])",
      R"([{"group": "media", "categories": []}, {"group": " Media", "categories": []},
          {"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}]}])"},
+            {"name": "Jazz", "channels": [NEW]}]}]}])", "g_2"},
     {"existing group keeps its place and members; new category at the end",
      R"([{"x": 1, "categories": [{"name": "Film"}], "group": "Media"}, {"group": "Z"}])",
      R"([{"x": 1, "categories": [{"name": "Film"}, {"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}], "group": "Media"}, {"group": "Z"}])"},
+            {"name": "Jazz", "channels": [NEW]}]}], "group": "Media"}, {"group": "Z"}])", "c_0_1"},
     {"first namesake group and category are used",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": []},
                                            {"name": "Muziek", "subcategories": []}]},
          {"group": "Media", "categories": []}])",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
             {"name": "Jazz", "channels": [NEW]}]}, {"name": "Muziek", "subcategories": []}]},
-         {"group": "Media", "categories": []}])"},
+         {"group": "Media", "categories": []}])", "s_0_0_0"},
     {"channel appended after existing ones, even an identical one",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
             {"channels": [NEW, {"name": "B"}], "name": "Jazz", "y": null}]}]}])",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
-            {"channels": [NEW, {"name": "B"}, NEW], "name": "Jazz", "y": null}]}]}])"},
+            {"channels": [NEW, {"name": "B"}, NEW], "name": "Jazz", "y": null}]}]}])", "ch_0_0_0_2"},
     {"elements without a text name are passed over",
      R"([3, {"group": 1}, "Media", {"categories": []},
          {"group": "Media", "categories": [7, {"name": ["Muziek"]}]}])",
      R"([3, {"group": 1}, "Media", {"categories": []},
          {"group": "Media", "categories": [7, {"name": ["Muziek"]}, {"name": "Muziek",
-            "subcategories": [{"name": "Jazz", "channels": [NEW]}]}]}])"},
+            "subcategories": [{"name": "Jazz", "channels": [NEW]}]}]}])", "c_4_2"},
     {"group without categories gets the list at the end of its members",
      R"([{"group": "Media", "x": 1}])",
      R"([{"group": "Media", "x": 1, "categories": [{"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}]}])"},
+            {"name": "Jazz", "channels": [NEW]}]}]}])", "c_0_0"},
     {"category without subcategories gets the list",
      R"([{"group": "Media", "categories": [{"name": "Muziek"}]}])",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}]}])"},
+            {"name": "Jazz", "channels": [NEW]}]}]}])", "s_0_0_0"},
     {"subcategory without channels gets the list",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
             {"name": "Jazz"}]}]}])",
      R"([{"group": "Media", "categories": [{"name": "Muziek", "subcategories": [
-            {"name": "Jazz", "channels": [NEW]}]}]}])"},
+            {"name": "Jazz", "channels": [NEW]}]}]}])", "ch_0_0_0_0"},
 };
 
 TEST(AddChannelRecords, FindsOrCreatesEachLevelAndUndoes)
@@ -88,6 +89,8 @@ TEST(AddChannelRecords, FindsOrCreatesEachLevelAndUndoes)
         AddOutcome outcome = add_channel_records(data, kChannel);
         EXPECT_FALSE(outcome.problem);
         EXPECT_EQ(written(data), written(after));
+        ASSERT_TRUE(outcome.added);
+        EXPECT_EQ(format_path_code(*outcome.added), c.added);
         outcome.undo();
         EXPECT_EQ(written(data), written(before));
     }

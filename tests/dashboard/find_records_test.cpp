@@ -1,4 +1,5 @@
 #include "find_records.h"
+#include "add_channel_records.h"
 #include "delete_record.h"
 #include "edit_record.h"
 #include "move_record.h"
@@ -130,7 +131,7 @@ std::vector<std::string> answers(const RecordSearch& search)
 // Keys that follow a change answer as keys made anew for the changed data.
 TEST(RecordSearch, KeysFollowAChangeAsIfMadeAnew)
 {
-    enum class Change { Down, MoveTo, Delete, Edit };
+    enum class Change { Down, MoveTo, Delete, Edit, Add };
     struct Case {
         const char* what;
         Change change;
@@ -154,13 +155,17 @@ TEST(RecordSearch, KeysFollowAChangeAsIfMadeAnew)
         {"a channel's name and URL edited", Change::Edit, "ch_0_0_0_1"},
         {"a group renamed", Change::Edit, "g_1"},
         {"a name edited to nothing", Change::Edit, "s_0_0_0"},
+        // What is added: a channel at the group, category and subcategory named by `code`.
+        {"a channel added in the middle", Change::Add, "Wetenschap/Proeven/Natuurkunde"},
+        {"a subcategory with its channel added", Change::Add, "Wetenschap/Proeven/Nieuw Été"},
+        {"a group with all it holds added at the end", Change::Add, "Ete/Muziek/Koor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dashboard data = dashboard_from(kData);
         RecordSearch search(data);
         ASSERT_TRUE(search.add_more(data, SIZE_MAX));
-        const PathCode code = *parse_path_code(c.code);
+        const PathCode code = parse_path_code(c.code).value_or(PathCode{});
         bool followed = false;
         switch (c.change) {
         case Change::Down:
@@ -189,6 +194,16 @@ TEST(RecordSearch, KeysFollowAChangeAsIfMadeAnew)
             followed = search.follow_edit(data, code);
             break;
         }
+        case Change::Add: {
+            const std::string path = c.code;
+            const std::size_t one = path.find('/'), two = path.rfind('/');
+            const AddOutcome added = add_channel_records(
+                data, NewChannel{path.substr(0, one), path.substr(one + 1, two - one - 1),
+                                 path.substr(two + 1), "Nieuw kanaal", "", "https://x.example/nieuw"});
+            ASSERT_TRUE(added.added);
+            followed = search.follow_addition(data, *added.added);
+            break;
+        }
         }
         ASSERT_TRUE(followed);
         RecordSearch anew(data);
@@ -205,6 +220,7 @@ TEST(RecordSearch, KeysThatDoNotFitTheChangeAreOfNoUse)
     EXPECT_FALSE(partial.follow_move(data, *parse_path_code("g_0"), *parse_path_code("g_1")));
     EXPECT_FALSE(partial.follow_removal(data, *parse_path_code("g_0")));
     EXPECT_FALSE(partial.follow_edit(data, *parse_path_code("g_0")));
+    EXPECT_FALSE(partial.follow_addition(data, *parse_path_code("g_0")));
 
     RecordSearch search(data);
     search.add_more(data, SIZE_MAX);

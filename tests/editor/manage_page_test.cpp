@@ -795,7 +795,19 @@ TEST_F(StructurePage, SearchFindsTheRowsWhereEachChangeLeftThem)
     dialog->findChild<QLineEdit*>(QStringLiteral("url_ent"))->setText("u7");
     QTest::mouseClick(test::find_button(dialog, "💾 Opslaan"), Qt::LeftButton);
     expect_found({{"zeven", "ch_1_1_0_0"}, {"u7", "ch_1_1_0_0"}, {"drie", "ch_1_0_0_0"}});
-    EXPECT_EQ(boxes.boxes.size(), 2u); // the question, and "Wijzigingen opgeslagen!"
+
+    gui->notebook->setCurrentIndex(0);
+    for (auto [field, text] : {std::pair<QWidget*, const char*>{gui->group_cb, "Beeld"},
+                               {gui->cat_cb, "Foto"}, {gui->sub_cb, "Cam"},
+                               {gui->name_entry, "Acht"}, {gui->url_entry, "u8"}}) {
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    QTest::mouseClick(gui->tab_add->findChild<QPushButton*>(), Qt::LeftButton);
+    open_structure_page();
+    expect_found({{"acht", "ch_1_0_0_1"}, {"u8", "ch_1_0_0_1"}, {"zeven", "ch_1_1_0_0"}});
+    // The question, "Wijzigingen opgeslagen!" and "Succes".
+    EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
 } // namespace
