@@ -17,6 +17,7 @@
 #include "data_file.h"
 #include "find_records.h"
 #include "message_boxes.h"
+#include "move_to_parent.h"
 #include "picker_combo.h"
 
 #include <QApplication>
@@ -364,25 +365,32 @@ int first_change(const std::string& file, int later)
 }
 
 // Keystrokes of a search in the structure tree, each timed end to end (the row found selected,
-// shown and painted). The first keystroke after a rebuild of the tree makes the search keys of
-// every record, so it is timed on its own.
+// shown and painted). The first keystroke after a change of the data is timed on its own: it
+// finds keys taken along by the change, or makes those still missing.
 int search(const std::string& file, int reps)
 {
     {
-        const orbelin::LoadResult loaded = orbelin::read_data_file(file);
+        orbelin::LoadResult loaded = orbelin::read_data_file(file);
+        orbelin::Dashboard& data = loaded.data;
         for (int i = 0; i < reps; ++i) {
             std::optional<orbelin::RecordSearch> records;
             record("search_keys_made", seconds_of([&] {
-                records.emplace(loaded.data);
+                records.emplace(data);
                 for (bool done = false; !done;) // in the editor's slices, each timed too
                     record("search_keys_slice",
-                           seconds_of([&] { done = records->add_more(loaded.data, 20000); }));
+                           seconds_of([&] { done = records->add_more(data, 20000); }));
             }));
             for (const char* typed : {"b", "bo", "boe", "boek"})
                 record("search_find", seconds_of([&] { records->find(typed); }));
+            // The largest move there is: the first group, with all it holds, to the end.
+            const orbelin::PathCode first{};
+            const auto moved = orbelin::move_to_parent(data, first, orbelin::Destination{});
+            record("search_follow_group_move",
+                   seconds_of([&] { records->follow_move(data, first, *moved.target); }));
         }
     }
-    on_fresh_editor(file, "orbelin-search-", [] {}, [&](DashboardGUI& gui) {
+    const auto before = [] { answer_boxes_yes(); };
+    on_fresh_editor(file, "orbelin-search-", before, [&](DashboardGUI& gui) {
         QLineEdit* entry = gui.tab_manage->findChild<QLineEdit*>();
         if (!entry)
             std::abort();
@@ -390,22 +398,49 @@ int search(const std::string& file, int reps)
             QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
             QApplication::sendEvent(to, &press);
         };
-        for (int i = 0; i < 2 * reps; ++i) {
-            gui.populate_tree();
-            QApplication::processEvents();
-            const QString word = i % 2 ? QStringLiteral("zeilen") : QStringLiteral("boek");
-            // Typed at once after the rebuild, or after the user's usual pause (by when the
-            // search keys have been made, a slice at a time).
-            const bool at_once = i < reps;
-            if (!at_once) {
-                QTest::qWait(3000);
-            }
-            record(at_once ? "search_first_key_at_once" : "search_first_key",
-                   gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
+        // The first letter of `word` typed into the tree and timed as `first`, then the others
+        // and F3.
+        int words = 0;
+        auto search_for = [&](const char* first) {
+            const QString word = words++ % 2 ? QStringLiteral("zeilen") : QStringLiteral("boek");
+            record(first, gui_seconds_of([&] { key(gui.tree, 0, word.left(1)); }));
             for (const QChar c : word.mid(1))
                 record("search_key", gui_seconds_of([&] { key(entry, 0, QString(c)); }));
             record("search_next", gui_seconds_of([&] { key(entry, Qt::Key_F3, {}); }));
             key(entry, Qt::Key_Escape, {});
+        };
+        QTest::qWait(3000); // the keys are made a slice at a time meanwhile
+        for (int i = 0; i < reps; ++i) {
+            search_for("search_first_key");
+
+            // The first channel to the first subcategory of the last group, as a drop does.
+            const orbelin::PathCode channel{orbelin::Level::Channel, {}};
+            orbelin::PathCode last_subcategory{orbelin::Level::Subcategory, {}};
+            last_subcategory.index[0] = static_cast<std::uint32_t>(gui.data.groups().size - 1);
+            gui.move_item_to(channel, orbelin::Destination{last_subcategory, 0u});
+            QApplication::processEvents();
+            search_for("search_first_key_after_move");
+
+            select(gui.tree, row_at(gui.tree, {0, 0, 0, 0}));
+            gui.move_item(1);
+            QApplication::processEvents();
+            search_for("search_first_key_after_move_down");
+
+            gui.notebook->setCurrentIndex(0);
+            gui.notebook->setCurrentIndex(1);
+            QApplication::processEvents();
+            search_for("search_first_key_after_page_switch");
+
+            select(gui.tree, row_at(gui.tree, {0, 0, 0, 1}));
+            gui.delete_selected_item();
+            QApplication::processEvents();
+            search_for("search_first_key_after_deletion");
+
+            // Every list in a new order: the keys are made anew.
+            gui.sort_alphabetically();
+            QApplication::processEvents();
+            search_for("search_first_key_after_sort");
+            QTest::qWait(3000);
         }
     });
     return 0;

@@ -366,8 +366,14 @@ def measure_search(channels):
             ("data layer: the search keys of every record made", "search_keys_made", False),
             ("data layer: one slice of 20,000 records' keys (between two events)", "search_keys_slice", False),
             ("data layer: one search of those keys", "search_find", False),
-            ("first, typed at once after a rebuild (makes the keys left)", "search_first_key_at_once", False),
-            ("first, typed 3 s after a rebuild (keys made meanwhile)", "search_first_key", True),
+            ("data layer: the keys taken along by the largest move (the first group to the end)",
+             "search_follow_group_move", False),
+            ("first, typed 3 s after the last change (keys made meanwhile)", "search_first_key", True),
+            ("first, typed at once after a move to another group's subcategory", "search_first_key_after_move", True),
+            ("first, typed at once after a move down", "search_first_key_after_move_down", True),
+            ("first, typed at once after a page switch", "search_first_key_after_page_switch", True),
+            ("first, typed at once after a deletion", "search_first_key_after_deletion", True),
+            ("first, typed at once after a sort of everything", "search_first_key_after_sort", True),
             ("each further letter", "search_key", True), ("F3, the next match", "search_next", True)]:
         m, lo, hi = summary(samples[key])
         target = f"<= {fmt_seconds(SEARCH_LIMIT).strip()}" if judged else ""
