@@ -27,6 +27,19 @@ bool within(const PathCode& code, const PathCode& record)
         && std::equal(record.index.begin(), record.index.begin() + record.depth(), code.index.begin());
 }
 
+// What a record's handle points at: the same record wherever a reorder puts it. Records without
+// (null, true, false) have the same keys as each other.
+const void* identity(const json::Value& record)
+{
+    if (const json::ObjectBody* object = record.object())
+        return object;
+    if (const json::ArrayBody* array = record.array())
+        return array;
+    return record.kind() == json::Kind::String || record.kind() == json::Kind::Number
+        ? record.text().data()
+        : nullptr;
+}
+
 // A record's keys, each followed by a zero byte: its name's, and a channel's URL's.
 void append_keys(const json::Value& record, Level level, std::string& keys)
 {
@@ -56,6 +69,7 @@ bool RecordSearch::add_more(const Dashboard& data, std::size_t count)
         const RecordCounts counts = count_records(data);
         codes_.reserve(counts.total());
         starts_.reserve(counts.total());
+        ids_.reserve(counts.total());
         // A name and a URL take some tens of bytes: room that is never written takes no memory,
         // and a slice that outgrows it copies the keys once.
         keys_.reserve(counts.total() * 24 + counts.channels * 40);
@@ -129,6 +143,9 @@ bool RecordSearch::follow_move(const Dashboard& data, const PathCode& from, cons
                 keys_.begin() + static_cast<std::ptrdiff_t>(start_of(high)));
     std::rotate(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(middle - low),
                 lengths.end());
+    std::rotate(ids_.begin() + static_cast<std::ptrdiff_t>(low),
+                ids_.begin() + static_cast<std::ptrdiff_t>(middle),
+                ids_.begin() + static_cast<std::ptrdiff_t>(high));
     std::size_t at = low_byte;
     for (std::size_t n = low; n < high; ++n) {
         starts_[n] = at;
@@ -148,6 +165,8 @@ bool RecordSearch::follow_removal(const Dashboard& data, const PathCode& code)
     keys_.erase(first_byte, bytes);
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first),
                   starts_.begin() + static_cast<std::ptrdiff_t>(end));
+    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(first),
+               ids_.begin() + static_cast<std::ptrdiff_t>(end));
     for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(first); it != starts_.end(); ++it)
         *it -= bytes;
     return recode(data) == starts_.size();
@@ -184,11 +203,14 @@ bool RecordSearch::follow_addition(const Dashboard& data, const PathCode& code)
     // The new records' keys, put in before those of the record that now follows them.
     std::string fresh;
     std::vector<std::size_t> starts;
+    std::vector<const void*> ids;
     RowWalk walk(data, code);
     for (std::size_t n = place; n < end; ++n, walk.next()) {
         starts.push_back(fresh.size());
+        ids.push_back(identity(walk.record()));
         append_keys(walk.record(), walk.code().level, fresh);
     }
+    ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(place), ids.begin(), ids.end());
     const std::size_t at = start_of(place);
     keys_.insert(at, fresh);
     for (std::size_t& start : starts)
@@ -199,10 +221,85 @@ bool RecordSearch::follow_addition(const Dashboard& data, const PathCode& code)
     return true;
 }
 
+bool RecordSearch::match_reordered(const json::ArrayBody& list, Level level, std::size_t first,
+                                   const std::vector<std::size_t>& run_ends,
+                                   std::vector<std::size_t>& old_of) const
+{
+    // The records the list held, by identity; of records without one, the first not yet taken.
+    std::vector<std::pair<const void*, std::size_t>> before;
+    const std::size_t end = first == 0 ? ids_.size() : run_ends[first - 1];
+    for (std::size_t old = first; old < end; old = run_ends[old])
+        before.emplace_back(ids_[old], old);
+    if (before.size() != list.size)
+        return false;
+    std::sort(before.begin(), before.end());
+    std::vector<bool> taken(before.size());
+    for (std::uint32_t i = 0; i < list.size; ++i) {
+        const json::Value& record = list[i];
+        const void* id = identity(record);
+        auto it = std::lower_bound(before.begin(), before.end(), std::pair{id, std::size_t{0}});
+        while (it != before.end() && it->first == id && taken[static_cast<std::size_t>(it - before.begin())])
+            ++it;
+        if (it == before.end() || it->first != id)
+            return false;
+        taken[static_cast<std::size_t>(it - before.begin())] = true;
+        const std::size_t old = it->second;
+        old_of.push_back(old);
+        const json::ArrayBody* children = level == Level::Channel ? nullptr : child_list(record, level);
+        if (children && children->size > 0) {
+            if (!match_reordered(*children, static_cast<Level>(static_cast<int>(level) + 1), old + 1,
+                                 run_ends, old_of))
+                return false;
+        } else if (run_ends[old] != old + 1) {
+            return false; // it held records before
+        }
+    }
+    return true;
+}
+
+bool RecordSearch::follow_reorder(const Dashboard& data)
+{
+    if (!complete())
+        return false;
+    const std::size_t total = codes_.size();
+    // Where the run of each record and all it holds ends, in the order before.
+    std::vector<std::size_t> run_ends(total, total);
+    std::vector<std::size_t> open;
+    for (std::size_t n = 0; n < total; ++n) {
+        while (!open.empty() && codes_[open.back()].depth() >= codes_[n].depth()) {
+            run_ends[open.back()] = n;
+            open.pop_back();
+        }
+        open.push_back(n);
+    }
+    std::vector<std::size_t> old_of;
+    old_of.reserve(total);
+    if (total > 0 && !match_reordered(data.groups(), Level::Group, 0, run_ends, old_of))
+        return false;
+    if (old_of.size() != total || recode(data) != total)
+        return false;
+    // The keys copied in the new order.
+    std::string keys;
+    keys.reserve(keys_.size());
+    std::vector<std::size_t> starts(total);
+    std::vector<const void*> ids(total);
+    for (std::size_t n = 0; n < total; ++n) {
+        const std::size_t old = old_of[n];
+        starts[n] = keys.size();
+        ids[n] = ids_[old];
+        keys.append(keys_, starts_[old], start_of(old + 1) - starts_[old]);
+    }
+    keys_ = std::move(keys);
+    starts_ = std::move(starts);
+    ids_ = std::move(ids);
+    return true;
+}
+
 void RecordSearch::add(const json::Value& record, const PathCode& code)
 {
     starts_.push_back(keys_.size());
     codes_.push_back(code);
+    ids_.push_back(identity(record));
     append_keys(record, code.level, keys_);
 }
 

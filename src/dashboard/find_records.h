@@ -38,8 +38,10 @@ public:
     bool follow_removal(const Dashboard& data, const PathCode& code);
     // after the texts of the record at `code` changed (its name, a channel's URL),
     bool follow_edit(const Dashboard& data, const PathCode& code);
-    // and after the record at `code` was added, with everything it holds.
+    // after the record at `code` was added, with everything it holds,
     bool follow_addition(const Dashboard& data, const PathCode& code);
+    // and after the records of any list took another order (a sort), nothing else changing.
+    bool follow_reorder(const Dashboard& data);
 
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
     // it, each once, top to bottom; none for a text that folds to nothing. Only the records
@@ -57,11 +59,18 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;
     // Every record's path code, from the data as it now stands; tells how many there are.
     std::size_t recode(const Dashboard& data);
+    // Puts the number each record had before a reorder into `old_of`, at its number now, for the
+    // records of `list` (whose first record had the number `first`) and all they hold; false
+    // when the lists do not hold the records they held.
+    bool match_reordered(const json::ArrayBody& list, Level level, std::size_t first,
+                         const std::vector<std::size_t>& run_ends, std::vector<std::size_t>& old_of) const;
 
     // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
     std::string keys_;
     std::vector<std::size_t> starts_; // where each record's keys begin
     std::vector<PathCode> codes_;
+    // Each record's identity (what its handle points at), which a reorder keeps.
+    std::vector<const void*> ids_;
     std::optional<PathCode> next_; // the record whose keys come next
 };
 

@@ -267,6 +267,8 @@ void DashboardGUI::sort_alphabetically()
         return;
     }
     const bool saved = save_or_undo(sorted.undo);
+    if (saved && tree_search_)
+        tree_search_->follow_reorder();
     populate_tree();
     if (!saved)
         return;

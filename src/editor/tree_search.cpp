@@ -183,6 +183,11 @@ void TreeSearch::follow_addition(const PathCode& code)
     follow([&](RecordSearch& keys) { return keys.follow_addition(data_, code); });
 }
 
+void TreeSearch::follow_reorder()
+{
+    follow([&](RecordSearch& keys) { return keys.follow_reorder(data_); });
+}
+
 void TreeSearch::start_keys()
 {
     records_.reset();

@@ -6,8 +6,8 @@
 // and leaves the row found selected. It takes the place of the tree's own type-ahead.
 // With a million channels the rows' search keys take most of a second to make: they are made
 // a slice at a time after a rebuild of the tree for changed data, while the user has not typed
-// yet. A rebuild for unchanged data (a page switch) keeps them, and a move, a deletion, an edit
-// or an addition takes them along.
+// yet. A rebuild for unchanged data (a page switch) keeps them, and every change made in the
+// editor takes them along.
 #pragma once
 
 #include "find_records.h"
@@ -43,12 +43,13 @@ public:
     // makes new keys, unless follow_move takes them along first.
     void data_changed();
     // The one change since the last rebuild or change, saved: the record at `from` moved to
-    // `to`, the record at `code` was deleted, its texts were edited, or it was added with all it
-    // holds. The keys follow it.
+    // `to`, the record at `code` was deleted, its texts were edited, it was added with all it
+    // holds, or the lists were sorted. The keys follow it.
     void follow_move(const PathCode& from, const PathCode& to);
     void follow_removal(const PathCode& code);
     void follow_edit(const PathCode& code);
     void follow_addition(const PathCode& code);
+    void follow_reorder();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "edit_record.h"
 #include "move_record.h"
 #include "move_to_parent.h"
+#include "sort_records.h"
 #include "search_key.h"
 
 #include "dashboard_fixture.h"
@@ -210,6 +211,40 @@ TEST(RecordSearch, KeysFollowAChangeAsIfMadeAnew)
         anew.add_more(data, SIZE_MAX);
         EXPECT_EQ(answers(search), answers(anew));
     }
+}
+
+// A sort, or any other new order of the lists' records, keeps each record's keys.
+TEST(RecordSearch, KeysFollowANewOrderOfTheListsAsIfMadeAnew)
+{
+    Dashboard sortable = dashboard_from(R"([
+        {"group": "Zang", "categories": [{"name": "Koor", "subcategories": [
+            {"name": "Mannen", "channels": [{"name": "Tenor", "url": "t"}, {"name": "Bas", "url": "b"}]},
+            {"name": "Kinderen"}]}]},
+        {"group": "Beeld", "categories": [{"name": "Film"}, {"name": "Foto"}]},
+        {"group": "Audio"}])");
+    RecordSearch sorted(sortable);
+    sorted.add_more(sortable, SIZE_MAX);
+    ASSERT_FALSE(sort_dashboard(sortable).problem);
+    ASSERT_TRUE(sorted.follow_reorder(sortable));
+    RecordSearch anew(sortable);
+    anew.add_more(sortable, SIZE_MAX);
+    EXPECT_EQ(answers(sorted), answers(anew));
+
+    // Records of other forms too: one without a text name, a bare text, a list of its own.
+    Dashboard data = dashboard_from(kData);
+    RecordSearch search(data);
+    search.add_more(data, SIZE_MAX);
+    json::ArrayBody& odd_ones = *child_list(locate(data, *parse_path_code("s_0_0_1"))->record(), Level::Subcategory);
+    std::swap(odd_ones[0], odd_ones[1]);
+    std::swap(data.groups()[0], data.groups()[2]);
+    ASSERT_TRUE(search.follow_reorder(data));
+    RecordSearch fresh(data);
+    fresh.add_more(data, SIZE_MAX);
+    EXPECT_EQ(answers(search), answers(fresh));
+
+    std::swap(data.groups()[0], data.groups()[2]);
+    data.groups().size = 2; // a group went: no new order
+    EXPECT_FALSE(search.follow_reorder(data));
 }
 
 TEST(RecordSearch, KeysThatDoNotFitTheChangeAreOfNoUse)

@@ -806,8 +806,13 @@ TEST_F(StructurePage, SearchFindsTheRowsWhereEachChangeLeftThem)
     QTest::mouseClick(gui->tab_add->findChild<QPushButton*>(), Qt::LeftButton);
     open_structure_page();
     expect_found({{"acht", "ch_1_0_0_1"}, {"u8", "ch_1_0_0_1"}, {"zeven", "ch_1_1_0_0"}});
-    // The question, "Wijzigingen opgeslagen!" and "Succes".
-    EXPECT_EQ(boxes.boxes.size(), 3u);
+
+    boxes.answers = {true};
+    press("🔤 A-Z Sorteren");
+    expect_found({{"audio", "g_0"}, {"acht", "ch_1_1_0_0"}, {"drie", "ch_1_1_0_1"}, {"u7", "ch_1_0_0_0"}});
+    // The deletion's question, "Wijzigingen opgeslagen!", "Succes", the sort's question and
+    // "Gereed".
+    EXPECT_EQ(boxes.boxes.size(), 5u);
 }
 
 } // namespace
