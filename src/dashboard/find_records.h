@@ -14,10 +14,10 @@
 
 namespace orbelin {
 
-// The search keys (search_key.h) of every record, made once for data that then stays as it
-// is: a keystroke searches them without folding a name again. Any change of the data's
-// positions or names makes a new one necessary. With a million channels the keys take about a
-// second to make, so they can be made a slice at a time, between the user's actions.
+// The search keys (search_key.h) of every record, made once: a keystroke searches them without
+// folding a name again. With a million channels the keys take most of a second to make, so
+// they can be made a slice at a time, between the user's actions, and after each change the
+// editor makes they are put in order again rather than made anew (the follow_ functions).
 class RecordSearch {
 public:
     // No keys yet: add_more makes them, from the first record of `data` on.
@@ -59,9 +59,9 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;
     // Every record's path code, from the data as it now stands; tells how many there are.
     std::size_t recode(const Dashboard& data);
-    // Puts the number each record had before a reorder into `old_of`, at its number now, for the
-    // records of `list` (whose first record had the number `first`) and all they hold; false
-    // when the lists do not hold the records they held.
+    // Appends to `old_of` the number each record had before a reorder, in the order the records
+    // now stand, for the records of `list` (whose first record had the number `first`) and all
+    // they hold; false when the lists do not hold the records they held.
     bool match_reordered(const json::ArrayBody& list, Level level, std::size_t first,
                          const std::vector<std::size_t>& run_ends, std::vector<std::size_t>& old_of) const;
 
