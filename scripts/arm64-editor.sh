@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the editor, orbelin-data and the editor's offscreen tests for arm64 (called by
+# cross-build.sh arm64-editor, which makes the sysroot and the toolchain file first), as the
+# editor preset builds them, so that the arm64 package comes from this build.
+# Usage: arm64-editor.sh TOOLCHAIN BUILD
+set -euo pipefail
+project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+toolchain=$1
+build=$2
+
+cd "$project"
+cmake --preset editor -B "$build" --toolchain "$toolchain" -DORBELIN_TESTS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target orbelin orbelin-data \
+  main_window_test add_page_test manage_page_test edit_dialog_test file_change_test
+echo "Built the editor for arm64 in $build; start it with $build/run-orbelin"
