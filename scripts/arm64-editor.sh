@@ -9,7 +9,15 @@ toolchain=$1
 build=$2
 
 cd "$project"
-cmake --preset editor -B "$build" --toolchain "$toolchain" -DORBELIN_TESTS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target orbelin orbelin-data \
+# Only the targets below are built: the package's install step does not build everything else
+# first (the other tests, which do not run here).
+# CMake reads the toolchain file at the first configuration only.
+first=()
+[ -f "$build/CMakeCache.txt" ] || first=(--toolchain "$toolchain")
+cmake --preset editor -B "$build" "${first[@]}" -DORBELIN_TESTS=ON \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+# What the package holds, then the tests that run under the emulator.
+cmake --build "$build" -j "$(nproc)" --target orbelin orbelin-data orbelin_man_pages orbelin_changelog
+cmake --build "$build" -j "$(nproc)" --target \
   main_window_test add_page_test manage_page_test edit_dialog_test file_change_test
 echo "Built the editor for arm64 in $build; start it with $build/run-orbelin"
