@@ -29,7 +29,7 @@ left_out=(
   perl perl-base perl-modules-5.36 libperl5.36 libgdbm6 libgdbm-compat4 libdb5.3
   python3 python3-minimal python3.11 python3.11-minimal libpython3-stdlib libpython3.11-stdlib
   libpython3.11-minimal media-types readline-common libreadline8 libncursesw6 libtinfo6
-  dpkg tar sysvinit-utils debconf lsb-base
+  dpkg tar sysvinit-utils debconf lsb-base pkg-config pkgconf pkgconf-bin libpkgconf3
   qt6-base-dev-tools qmake6-bin icu-devtools googletest
   libgl1-mesa-dri libllvm15 libz3-4 libsensors5 libsensors-config libelf1 libedit2
   fonts-dejavu-core fontconfig
@@ -39,7 +39,7 @@ if [ -f "$sysroot/.complete" ] && [ "$(cat "$sysroot/.complete")" = "$signature"
   exit 0
 fi
 
-rm -rf "$sysroot" "$apt_dir/debs"
+rm -rf "$sysroot"
 mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/debs" "$sysroot/DEBIAN"
 : >"$apt_dir/state/status"
 # The machine's sources, read only; lists, cache and the installed-package record of its own.
@@ -54,14 +54,19 @@ mapfile -t packages < <(
   apt-get "${apt_options[@]}" -s install --no-install-recommends "${wanted[@]}" |
     awk '$1 == "Inst" { print $2 }' | grep -vxF -f <(printf '%s\n' "${left_out[@]}")
 )
-echo "Unpacking ${#packages[@]} arm64 packages into $sysroot"
+# The packages already downloaded stay (apt-get download skips them), others go.
+mapfile -t debs < <(apt-get "${apt_options[@]}" --print-uris download "${packages[@]/%/:$arch}" |
+  awk '{ print $2 }')
+find "$apt_dir/debs" -name '*.deb' | { grep -vxF -f <(printf "$apt_dir/debs/%s\n" "${debs[@]}") || true; } |
+  xargs -r rm -f
+echo "Unpacking ${#debs[@]} arm64 packages into $sysroot"
 (cd "$apt_dir/debs" && apt-get "${apt_options[@]}" download -q "${packages[@]/%/:$arch}")
 # The libraries' symbols and shlibs files gathered in the sysroot's DEBIAN folder, where
 # dpkg-shlibdeps looks for them for a library outside any installed package: the arm64
 # package's Depends come from them.
 control=$(mktemp -d)
 trap 'rm -rf "$control"' EXIT
-for deb in "$apt_dir/debs"/*.deb; do
+for deb in "${debs[@]/#/$apt_dir/debs/}"; do
   dpkg-deb -x "$deb" "$sysroot"
   rm -rf "${control:?}"/*
   dpkg-deb -e "$deb" "$control"
