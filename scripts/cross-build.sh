@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds orbelin-data and the data layer's tests for another processor or system and leaves a
-# wrapper that runs the tool there through an emulator, taking the same arguments.
+# Builds orbelin-data and the data layer's tests (for arm64 also the editor) for another
+# processor or system and leaves a wrapper that runs the tool there through an emulator, taking
+# the same arguments.
 # Usage: cross-build.sh arm64|arm64-editor|windows
 #   arm64   build-arm64/, with Debian's g++-aarch64-linux-gnu; runs under qemu-aarch64
 #           (build-arm64/run-orbelin-data). The libraries come from Debian's arm64 packages,
@@ -16,7 +17,8 @@
 #           has no Windows builds of the libraries: simdjson and ICU come from Debian's source
 #           packages, fetched by the same kind of private apt, GoogleTest from /usr/src/googletest,
 #           all built as static libraries by scripts/windows-deps.
-# Then: ctest --test-dir build-ARCH runs the tests under the emulator.
+# Then: ctest --test-dir build-ARCH runs the tests under the emulator (in build-arm64-editor/,
+# those that scripts/run-tests.sh names).
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
