@@ -9,9 +9,9 @@ toolchain=$1
 build=$2
 
 cd "$project"
-# Only the targets below are built: the package's install step does not build everything else
-# first (the other tests, which do not run here).
-# CMake reads the toolchain file at the first configuration only.
+# The toolchain is named at the first configuration only (CMake keeps it; named again, it only
+# draws a warning). Only the targets below are built: the package's install step does not
+# build everything else first (the other tests, which do not run here).
 first=()
 [ -f "$build/CMakeCache.txt" ] || first=(--toolchain "$toolchain")
 cmake --preset editor -B "$build" "${first[@]}" -DORBELIN_TESTS=ON \
