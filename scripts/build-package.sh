@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orbelin in Release (the "editor" preset, in build/), makes
-# the Debian package with CPack and checks it: its fields and contents with dpkg-deb, and
-# lintian, which must report no error. Prints the package's path last.
+# Installs what is missing, builds Orbelin in Release and makes the Debian package with CPack,
+# then checks it: its fields and contents with dpkg-deb, and lintian, which must report no
+# error. Prints the package's path last.
+# Usage: build-package.sh [arm64]
+#   (none)  for this machine: the "editor" preset, in build/
+#   arm64   for arm64: the editor's cross-build (scripts/cross-build.sh arm64-editor), in
+#           build-arm64-editor/, stripped by the cross binutils, its Depends from the arm64
+#           sysroot's symbols and shlibs files
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+arch=${1:-$(dpkg --print-architecture)}
 
 bash "$project/scripts/install-deps.sh" package
 cd "$project"
-cmake --preset editor >/dev/null
-cmake --build --preset editor -j "$(nproc)"
-rm -f build/orbelin_*.deb
-(cd build && cpack -G DEB >/dev/null)
+if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+    build=build
+    cmake --preset editor >/dev/null
+    cmake --build --preset editor -j "$(nproc)"
+elif [ "$arch" = arm64 ]; then
+    build=build-arm64-editor
+    bash "$project/scripts/cross-build.sh" arm64-editor
+else
+    echo "Usage: build-package.sh [arm64]" >&2
+    exit 2
+fi
+rm -f "$build"/orbelin_*.deb
+# dpkg-shlibdeps reads the programs with the objdump of the package's architecture.
+(cd "$build" && DEB_HOST_ARCH=$arch cpack -G DEB >/dev/null)
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
-id=$(sed -n 's/^Icon=//p' build/data/*.desktop)
-deb="build/orbelin_${version}_$(dpkg --print-architecture).deb"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+id=$(sed -n 's/^Icon=//p' "$build"/data/*.desktop)
+deb="$build/orbelin_${version}_$arch.deb"
 [ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
 
 fail() {
@@ -26,6 +42,7 @@ info=$(dpkg-deb --info "$deb")
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = orbelin ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 # From the programs (dpkg-shlibdeps) and the fonts and translations that the editor loads.
 for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libicu72 libsimdjson14 libstdc++6 libc6 \
     fonts-urw-base35 fonts-noto-color-emoji qt6-translations-l10n; do

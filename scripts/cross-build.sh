@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# Builds orbelin-data and the data layer's tests for another processor or system and leaves a
-# wrapper that runs the tool there through an emulator, taking the same arguments.
-# Usage: cross-build.sh arm64|windows
+# Builds orbelin-data and the data layer's tests (for arm64 also the editor) for another
+# processor or system and leaves a wrapper that runs the tool there through an emulator, taking
+# the same arguments.
+# Usage: cross-build.sh arm64|arm64-editor|windows
 #   arm64   build-arm64/, with Debian's g++-aarch64-linux-gnu; runs under qemu-aarch64
 #           (build-arm64/run-orbelin-data). The libraries come from Debian's arm64 packages,
 #           unpacked into build-arm64/sysroot by an apt of the script's own, so that the
 #           machine's own packages and apt state stay as they are (multiarch would upgrade them).
+#   arm64-editor
+#           build-arm64-editor/: the editor, orbelin-data and the editor's offscreen tests,
+#           built as the editor preset builds them (Release, hardened; what the arm64 package
+#           holds), against the same sysroot, with the machine's own moc, uic and rcc;
+#           build-arm64-editor/run-orbelin starts the editor under qemu-aarch64.
 #   windows build-windows/, with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix); runs under
 #           wine64 (build-windows/run-orbelin-data, its wine prefix in build-windows/wine). Debian
 #           has no Windows builds of the libraries: simdjson and ICU come from Debian's source
 #           packages, fetched by the same kind of private apt, GoogleTest from /usr/src/googletest,
 #           all built as static libraries by scripts/windows-deps.
-# Then: ctest --test-dir build-ARCH runs the tests under the emulator.
+# Then: ctest --test-dir build-ARCH runs the tests under the emulator (in build-arm64-editor/,
+# those that scripts/run-tests.sh names).
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 case "${1:-}" in
-  arm64) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
+  arm64|arm64-editor) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
   windows) tools=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;
-  *) echo "Usage: cross-build.sh arm64|windows" >&2; exit 2 ;;
+  *) echo "Usage: cross-build.sh arm64|arm64-editor|windows" >&2; exit 2 ;;
 esac
-arch=$1
+arch=${1%-editor}
 build=$project/build-$arch
 sysroot=$build/sysroot
 
@@ -41,41 +48,15 @@ if [ "$arch" = windows ]; then
   exec bash "$project/scripts/windows-deps/build-windows.sh" "$build"
 fi
 
-# The libraries that the cross compiler's own packages lack, and the C and C++ runtimes for the
-# emulator to run the programs with. The C and C++ headers stay the cross compiler's: a second
-# copy in the sysroot would come first on the include path, through the libraries' own
-# (/usr/include), and mix with them. The names are Debian 12's; apt-get download takes no
-# dependencies, so every package is named.
-sysroot_packages=(
-  libc6 libgcc-s1 libstdc++6 libicu72 libicu-dev libsimdjson14 libsimdjson-dev libgtest-dev
-)
-if [ ! -f "$sysroot/.complete" ] || [ "$(cat "$sysroot/.complete")" != "${sysroot_packages[*]}" ]; then
-  apt_dir=$build/apt
-  rm -rf "$sysroot" "$apt_dir/debs"
-  mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/debs" "$sysroot"
-  touch "$apt_dir/state/status"
-  # The machine's sources, read only; lists, cache and the installed-package record of its own.
-  apt_options=(
-    -o "APT::Architecture=$arch" -o "APT::Architectures=$arch"
-    -o "Dir::State=$apt_dir/state" -o "Dir::State::status=$apt_dir/state/status"
-    -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root"
-  )
-  apt-get "${apt_options[@]}" update -q
-  (cd "$apt_dir/debs" && apt-get "${apt_options[@]}" download "${sysroot_packages[@]/%/:$arch}")
-  for deb in "$apt_dir/debs"/*.deb; do
-    dpkg-deb -x "$deb" "$sysroot"
-  done
-  # Absolute links (libm.so -> /lib/...) would point into the machine's own system.
-  find "$sysroot" -type l -lname '/*' | while read -r link; do
-    ln -sfn "$sysroot$(readlink "$link")" "$link"
-  done
-  echo "${sysroot_packages[*]}" >"$sysroot/.complete"
-fi
+# The libraries, from Debian's arm64 packages, once.
+bash "$project/scripts/arm64-sysroot.sh" "$build"
 
 # The emulator starts the sysroot's dynamic loader, which loads the program: with -L instead,
 # qemu would look up every absolute path in the sysroot first, "/" included, so that a program
 # that walks a path from the root folder down would find the sysroot's folders, not the
-# machine's.
+# machine's. Qt finds its plugins through QT_PLUGIN_PATH, set by qemu in the program's
+# environment, as the path built into the arm64 Qt is not on this machine; its translations and
+# the fonts, the same on every processor, are the machine's own.
 cat >"$build/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${triplet%%-*})
@@ -85,8 +66,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR "$(command -v "$emulator");$sysroot/$loader;--library-path;$sysroot/lib/$triplet:$sysroot/usr/lib/$triplet")
+set(CMAKE_CROSSCOMPILING_EMULATOR "$(command -v "$emulator");-E;QT_PLUGIN_PATH=$sysroot/usr/lib/$triplet/qt6/plugins;$sysroot/$loader;--library-path;$sysroot/lib/$triplet:$sysroot/usr/lib/$triplet")
+# Qt's tools (moc, uic, rcc) are the machine's own, found through its Qt6HostInfo.
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/$(g++ -print-multiarch)/cmake)
 EOF
+
+if [ "$1" = arm64-editor ]; then
+  exec bash "$project/scripts/arm64-editor.sh" "$build/toolchain.cmake" "$project/build-arm64-editor"
+fi
 
 # The portable preset's targets (the data layer, orbelin-data and their tests; no Qt), without
 # the sanitizers, whose runtimes would have to come from the sysroot and run under the emulator.

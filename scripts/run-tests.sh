@@ -2,9 +2,10 @@
 # Installs what is missing, builds Orbelin and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the "tests" preset, in build-test/), runs every test through
 # CTest, does the same for the data layer's portable build (build-portable/), for its
-# arm64 cross-build under qemu (build-arm64/) and for its Windows cross-build under wine
-# (build-windows/), then builds the Debian package in the editor's
-# build (build/) and checks it.
+# arm64 cross-build under qemu (build-arm64/), for the editor's arm64 cross-build
+# (build-arm64-editor/, its offscreen tests) and for the data layer's Windows cross-build under
+# wine (build-windows/), then builds the Debian packages, in the editor's build (build/) and in
+# its arm64 cross-build, and checks them.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -24,6 +25,14 @@ bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data b
 bash "$project/scripts/cross-build.sh" arm64
 ctest --test-dir build-arm64 -j "$(nproc)" --output-on-failure
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-arm64/run-orbelin-data
+# The editor cross-built for arm64 (build-arm64-editor/) and its offscreen tests under
+# qemu-aarch64, each font's run included, and its command line. Left out there: the tests in
+# an X server of their own (the X server, the keys and the screenshots are the machine's;
+# under the emulator they would only take long) and no_thread_test, whose one-process limit
+# would stop qemu's own threads, not the editor's.
+bash "$project/scripts/cross-build.sh" arm64-editor
+ctest --test-dir build-arm64-editor -j "$(nproc)" --output-on-failure \
+  -R '^((main_window|add_page|manage_page|edit_dialog)_test(_[a-z_]+)?|file_change_test|command_line_test)$'
 # The same targets cross-built for Windows with MinGW (build-windows/), their tests run under
 # wine, and orbelin-data.exe must answer as the native one.
 bash "$project/scripts/cross-build.sh" windows
@@ -31,3 +40,4 @@ bash "$project/scripts/cross-build.sh" windows
 ctest --test-dir build-windows --output-on-failure --repeat until-pass:2
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-windows/run-orbelin-data
 bash "$project/scripts/build-package.sh"
+bash "$project/scripts/build-package.sh" arm64
