@@ -29,12 +29,26 @@ def has_preload():
     return bool(os.environ.get("FAIL_NTH_PRELOAD"))
 
 
+def wine_prefix():
+    """The prefix that the build's wrapper gives wine (build-windows/wine)."""
+    return os.path.join(os.path.dirname(os.path.realpath(os.environ["ORBELIN_DATA"])), "wine")
+
+
 def wine_state_folder():
     """Wine sets %LOCALAPPDATA% itself: Orbelin's state folder lies in the wine prefix."""
     import getpass
-    prefix = os.environ.get("WINEPREFIX") or os.path.join(
-        os.path.dirname(os.path.realpath(os.environ["ORBELIN_DATA"])), "wine")
-    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Local", "orbelin")
+    return os.path.join(wine_prefix(), "drive_c", "users", getpass.getuser(), "AppData", "Local",
+                        "orbelin")
+
+
+def start_wine_server():
+    """A wine server that outlives each run by a minute, and its services started by a run
+    whose output goes nowhere: the services that a run starts keep its standard error open as
+    long as they live, and the run's output would not end before them."""
+    server = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([server, "-p60"], env=dict(os.environ, WINEPREFIX=wine_prefix()), **quiet)
+    subprocess.run([os.environ["ORBELIN_DATA"], "--help"], **quiet)
 
 
 @dataclass
@@ -176,6 +190,8 @@ class Tool:
 def check_environment():
     if "ORBELIN_DATA" not in os.environ:
         sys.exit("ORBELIN_DATA is not set: run this test through ctest")
+    if under_wine():
+        start_wine_server()
 
 
 def linux_only(what):
