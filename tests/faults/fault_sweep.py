@@ -33,7 +33,7 @@ SIZES = {
     "small": dict(dense=200, tail=40, stride=1.15),
     "two-part": dict(dense=20, tail=12, stride=1.3),
     # Under wine each run starts wine anew (about a third of a second): fewer runs per family.
-    "wine": dict(dense=12, tail=8, stride=1.6),
+    "wine": dict(dense=40, tail=12, stride=1.3),
 }
 
 
