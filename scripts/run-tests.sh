@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer (the "tests" preset, in build-test/), runs every test through
 # CTest, does the same for the data layer's portable build (build-portable/), for its
 # arm64 cross-build under qemu (build-arm64/) and for its Windows cross-build under wine
-# (build-windows/), then builds the Debian package in the editor's
+# (build-windows/), each with its fault sweeps (tests/faults: the native and portable builds
+# all of them, Windows the small sweep and the save without hard links), then builds the
+# Debian package in the editor's
 # build (build/) and checks it.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +27,8 @@ bash "$project/scripts/cross-build.sh" arm64
 ctest --test-dir build-arm64 -j "$(nproc)" --output-on-failure
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-arm64/run-orbelin-data
 # The same targets cross-built for Windows with MinGW (build-windows/), their tests run under
-# wine, and orbelin-data.exe must answer as the native one.
+# wine (the fault sweep among them, about a minute and a half), and orbelin-data.exe must
+# answer as the native one.
 bash "$project/scripts/cross-build.sh" windows
 # wine's first start of a program can fail at once while a fresh prefix settles: one more try.
 ctest --test-dir build-windows --output-on-failure --repeat until-pass:2

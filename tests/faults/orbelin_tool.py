@@ -148,7 +148,7 @@ def remove_folder(root):
 
 
 class Tool:
-    """orbelin-data with the shim preloaded, its state folder in `state`."""
+    """orbelin-data-faults (on Linux with the shim preloaded), its state folder in `state`."""
 
     def __init__(self, state, prefix=(), **shim_settings):
         self.prefix = list(prefix)
