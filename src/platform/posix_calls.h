@@ -18,7 +18,8 @@
 #include <sys/random.h>
 #endif
 
-// open and openat take their mode as a third argument, not through "...".
+// open and openat take their mode as a third argument, not through "...". fopen: memory.cpp's
+// reading of /proc.
 #define ORBELIN_POSIX_CALLS(X)                                                                     \
     X(open, int (*)(const char*, int, mode_t), [](const char* p, int f, mode_t m) { return ::open(p, f, m); }) \
     X(openat, int (*)(int, const char*, int, mode_t),                                              \
@@ -61,7 +62,8 @@
 #if ORBELIN_LINUX_FAST_PATHS
 #define ORBELIN_LINUX_CALLS(X)                                                                     \
     X(renameat2, int (*)(int, const char*, int, const char*, unsigned), ::renameat2)               \
-    X(getrandom, ssize_t (*)(void*, size_t, unsigned), ::getrandom)
+    X(getrandom, ssize_t (*)(void*, size_t, unsigned), ::getrandom)                               \
+    X(fopen, std::FILE* (*)(const char*, const char*), std::fopen)
 #else
 #define ORBELIN_LINUX_CALLS(X)
 #endif

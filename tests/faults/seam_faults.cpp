@@ -606,6 +606,12 @@ char* getcwd_(char* to, size_t size)
     return fail_now(kGetcwd) ? fail<char*>(EIO, nullptr) : system(to, size);
 }
 
+std::FILE* fopen_(const char* path, const char* mode)
+{
+    SYSTEM(fopen);
+    return fail_now(kOpen) ? fail<std::FILE*>(EIO, nullptr) : system(path, mode);
+}
+
 ssize_t getrandom_(void* to, size_t size, unsigned flags)
 {
     SYSTEM(getrandom);
@@ -644,6 +650,7 @@ void install()
     REPLACE(fdopendir);
     REPLACE(getcwd);
     REPLACE(getrandom);
+    REPLACE(fopen);
 #undef REPLACE
 }
 
