@@ -4,8 +4,9 @@
 # CTest, does the same for the data layer's portable build (build-portable/), for its
 # arm64 cross-build under qemu (build-arm64/), for the editor's arm64 cross-build
 # (build-arm64-editor/, its offscreen tests) and for the data layer's Windows cross-build under
-# wine (build-windows/), then builds the Debian packages, in the editor's build (build/) and in
-# its arm64 cross-build, and checks them.
+# wine (build-windows/), with the fault sweeps (tests/faults: the native and portable builds all
+# of them, Windows the small sweep and the save without hard links), then builds the Debian
+# packages, in the editor's build (build/) and in its arm64 cross-build, and checks them.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -34,7 +35,8 @@ bash "$project/scripts/cross-build.sh" arm64-editor
 ctest --test-dir build-arm64-editor -j "$(nproc)" --output-on-failure \
   -R '^((main_window|add_page|manage_page|edit_dialog)_test(_[a-z_]+)?|file_change_test|command_line_test)$'
 # The same targets cross-built for Windows with MinGW (build-windows/), their tests run under
-# wine, and orbelin-data.exe must answer as the native one.
+# wine (the fault sweep among them, about a minute and a half), and orbelin-data.exe must
+# answer as the native one.
 bash "$project/scripts/cross-build.sh" windows
 # wine's first start of a program can fail at once while a fresh prefix settles: one more try.
 ctest --test-dir build-windows --output-on-failure --repeat until-pass:2

@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include "fast_paths.h"
+#include "posix_calls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +16,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if ORBELIN_LINUX_FAST_PATHS
-#include <sys/random.h>
-#endif
 
 namespace orbelin::platform {
 
@@ -73,27 +71,27 @@ int access_flags(Access access)
 void File::close()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        os::close(fd_);
     fd_ = -1;
 }
 
 int info_of(const std::string& path, FileInfo& info)
 {
     struct stat st;
-    return answer(::stat(path.c_str(), &st), st, info);
+    return answer(os::stat(path.c_str(), &st), st, info);
 }
 
 int link_info_of(const std::string& path, FileInfo& info)
 {
     struct stat st;
-    return answer(::lstat(path.c_str(), &st), st, info);
+    return answer(os::lstat(path.c_str(), &st), st, info);
 }
 
 int info_of(const File& file, FileInfo& info)
 {
     struct stat st;
     info = FileInfo{};
-    if (::fstat(file.fd(), &st) != 0)
+    if (os::fstat(file.fd(), &st) != 0)
         return error_or(EIO);
     fill(st, info);
     return 0;
@@ -101,18 +99,18 @@ int info_of(const File& file, FileInfo& info)
 
 File open_file(const std::string& path, Access access, int& error)
 {
-    File file(::open(path.c_str(), access_flags(access) | O_CLOEXEC, 0666));
+    File file(os::open(path.c_str(), access_flags(access) | O_CLOEXEC, 0666));
     error = file.is_open() ? 0 : error_or(EIO);
     return file;
 }
 
-int write_all(int fd, std::string_view bytes, const WriteBytes& write)
+int write_all(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30);
         errno = 0;
-        const long n = write ? write(fd, bytes.data() + done, chunk) : ::write(fd, bytes.data() + done, chunk);
+        const ssize_t n = os::write(fd, bytes.data() + done, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -122,15 +120,15 @@ int write_all(int fd, std::string_view bytes, const WriteBytes& write)
     return 0;
 }
 
-int write_all(const File& file, std::string_view bytes, const WriteBytes& write)
+int write_all(const File& file, std::string_view bytes)
 {
-    return write_all(file.fd(), bytes, write);
+    return write_all(file.fd(), bytes);
 }
 
 int write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        const ssize_t n = os::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -145,7 +143,7 @@ int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::si
 {
     got = 0;
     while (got < size) {
-        const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+        const ssize_t n = os::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -159,12 +157,12 @@ int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::si
 
 int seek(int fd, std::uint64_t offset)
 {
-    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : error_or(EIO);
+    return os::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : error_or(EIO);
 }
 
 int position(int fd, std::uint64_t& offset)
 {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const off_t at = os::lseek(fd, 0, SEEK_CUR);
     if (at < 0)
         return error_or(EIO);
     offset = static_cast<std::uint64_t>(at);
@@ -173,7 +171,7 @@ int position(int fd, std::uint64_t& offset)
 
 int truncate(int fd, std::uint64_t size)
 {
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : error_or(EIO);
+    return os::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : error_or(EIO);
 }
 
 int reserve(int fd, std::uint64_t size)
@@ -181,7 +179,7 @@ int reserve(int fd, std::uint64_t size)
 #if defined(__APPLE__)
     // No posix_fallocate: F_PREALLOCATE takes the blocks past the end without moving it.
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (os::fstat(fd, &st) != 0)
         return error_or(EIO);
     if (size <= static_cast<std::uint64_t>(st.st_size))
         return 0;
@@ -193,7 +191,7 @@ int reserve(int fd, std::uint64_t size)
         return 0;
     const int error = error_or(EIO);
 #elif defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
-    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    const int error = os::posix_fallocate(fd, 0, static_cast<off_t>(size));
 #else
     // No call reserves space here (OpenBSD): the writes themselves find a full disk.
     (void)fd, (void)size;
@@ -210,17 +208,17 @@ int sync(int fd)
     if (::fcntl(fd, F_FULLFSYNC) == 0)
         return 0;
 #endif
-    return ::fsync(fd) == 0 ? 0 : error_or(EIO);
+    return os::fsync(fd) == 0 ? 0 : error_or(EIO);
 }
 
 int set_mode(int fd, unsigned mode)
 {
-    return ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : error_or(EPERM);
+    return os::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : error_or(EPERM);
 }
 
 int set_owner(int fd, unsigned owner, unsigned group)
 {
-    return ::fchown(fd, owner, group) == 0 ? 0 : error_or(EPERM);
+    return os::fchown(fd, owner, group) == 0 ? 0 : error_or(EPERM);
 }
 
 bool is_own(const FileInfo& info)
@@ -230,7 +228,7 @@ bool is_own(const FileInfo& info)
 
 int try_lock(int fd)
 {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : error_or(EWOULDBLOCK);
+    return os::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : error_or(EWOULDBLOCK);
 }
 
 namespace {
@@ -245,14 +243,14 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 Folder open_folder(const std::string& path, int& error)
 {
-    File folder(::open(path.c_str(), kFolderFlags));
+    File folder(os::open(path.c_str(), kFolderFlags, 0));
     error = folder.is_open() ? 0 : error_or(EIO);
     return Folder(std::move(folder));
 }
 
 Folder open_folder_at(const Folder& in, const char* name, int& error)
 {
-    File folder(::openat(in.fd(), name, kFolderFlags | O_NOFOLLOW));
+    File folder(os::openat(in.fd(), name, kFolderFlags | O_NOFOLLOW, 0));
     error = folder.is_open() ? 0 : error_or(EIO);
     return Folder(std::move(folder));
 }
@@ -261,7 +259,7 @@ int info_of(const Folder& folder, FileInfo& info)
 {
     struct stat st;
     info = FileInfo{};
-    if (::fstat(folder.fd(), &st) != 0)
+    if (os::fstat(folder.fd(), &st) != 0)
         return error_or(EIO);
     fill(st, info);
     return 0;
@@ -270,13 +268,13 @@ int info_of(const Folder& folder, FileInfo& info)
 int info_at(const Folder& folder, const char* name, FileInfo& info)
 {
     struct stat st;
-    return answer(::fstatat(folder.fd(), name, &st, AT_SYMLINK_NOFOLLOW), st, info);
+    return answer(os::fstatat(folder.fd(), name, &st, AT_SYMLINK_NOFOLLOW), st, info);
 }
 
 int read_link_at(const Folder& folder, const char* name, std::string& to)
 {
     char bytes[PATH_MAX];
-    const ssize_t n = ::readlinkat(folder.fd(), name, bytes, sizeof bytes);
+    const ssize_t n = os::readlinkat(folder.fd(), name, bytes, sizeof bytes);
     if (n < 0)
         return error_or(EIO);
     if (static_cast<std::size_t>(n) >= sizeof bytes)
@@ -287,26 +285,26 @@ int read_link_at(const Folder& folder, const char* name, std::string& to)
 
 File open_file_at(const Folder& folder, const char* name, Access access, int& error)
 {
-    File file(::openat(folder.fd(), name, access_flags(access) | O_NOFOLLOW | O_CLOEXEC, 0666));
+    File file(os::openat(folder.fd(), name, access_flags(access) | O_NOFOLLOW | O_CLOEXEC, 0666));
     error = file.is_open() ? 0 : error_or(EIO);
     return file;
 }
 
 int rename_at(const Folder& folder, const char* from, const char* to)
 {
-    return ::renameat(folder.fd(), from, folder.fd(), to) == 0 ? 0 : error_or(EIO);
+    return os::renameat(folder.fd(), from, folder.fd(), to) == 0 ? 0 : error_or(EIO);
 }
 
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 {
 #if ORBELIN_LINUX_FAST_PATHS
-    if (::renameat2(folder.fd(), from, folder.fd(), to, RENAME_NOREPLACE) == 0)
+    if (os::renameat2(folder.fd(), from, folder.fd(), to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return error_or(EIO);
 #endif
     struct stat st;
-    if (::fstatat(folder.fd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (os::fstatat(folder.fd(), to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     if (errno != ENOENT)
         return error_or(EIO);
@@ -315,12 +313,12 @@ int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 
 int link_at(const Folder& folder, const char* from, const char* to)
 {
-    return ::linkat(folder.fd(), from, folder.fd(), to, 0) == 0 ? 0 : error_or(EIO);
+    return os::linkat(folder.fd(), from, folder.fd(), to, 0) == 0 ? 0 : error_or(EIO);
 }
 
 int remove_at(const Folder& folder, const char* name)
 {
-    return ::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);
+    return os::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);
 }
 
 namespace {
@@ -330,9 +328,9 @@ int take_names(DIR* dir, std::vector<std::string>& names)
 {
     struct Closer {
         DIR* dir;
-        ~Closer() { ::closedir(dir); }
+        ~Closer() { os::closedir(dir); }
     } closer{dir};
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = os::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
             names.emplace_back(name);
@@ -345,13 +343,13 @@ int take_names(DIR* dir, std::vector<std::string>& names)
 int list_folder(const Folder& folder, std::vector<std::string>& names)
 {
     // A folder opened with O_PATH cannot be read: its entries come through a second open.
-    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = os::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return error_or(EIO);
-    DIR* dir = ::fdopendir(fd);
+    DIR* dir = os::fdopendir(fd);
     if (!dir) {
         const int error = error_or(EIO);
-        ::close(fd);
+        os::close(fd);
         return error;
     }
     return take_names(dir, names);
@@ -359,10 +357,10 @@ int list_folder(const Folder& folder, std::vector<std::string>& names)
 
 int sync_folder(const Folder& folder)
 {
-    File dir(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    File dir(os::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!dir.is_open())
         return error_or(EIO);
-    if (::fsync(dir.fd()) != 0 && errno != EINVAL)
+    if (os::fsync(dir.fd()) != 0 && errno != EINVAL)
         return error_or(EIO);
     return 0;
 }
@@ -370,7 +368,7 @@ int sync_folder(const Folder& folder)
 #if ORBELIN_LINUX_FAST_PATHS
 File make_unnamed_file(const Folder& folder, unsigned mode, int& error)
 {
-    File file(::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
+    File file(os::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
     error = file.is_open() ? 0 : error_or(EOPNOTSUPP);
     return file;
 }
@@ -380,7 +378,7 @@ int name_unnamed_file(const File& file, const Folder& folder, const char* name)
     // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd());
-    return ::linkat(AT_FDCWD, self, folder.fd(), name, AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
+    return os::linkat(AT_FDCWD, self, folder.fd(), name, AT_SYMLINK_FOLLOW) == 0 ? 0 : error_or(EIO);
 }
 #else
 File make_unnamed_file(const Folder&, unsigned, int& error)
@@ -397,12 +395,12 @@ int name_unnamed_file(const File&, const Folder&, const char*)
 
 int remove_file(const std::string& path)
 {
-    return ::unlink(path.c_str()) == 0 ? 0 : error_or(EIO);
+    return os::unlink(path.c_str()) == 0 ? 0 : error_or(EIO);
 }
 
 int list_folder(const std::string& folder, std::vector<std::string>& names)
 {
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = os::opendir(folder.c_str());
     if (!dir)
         return error_or(EIO);
     return take_names(dir, names);
@@ -410,10 +408,10 @@ int list_folder(const std::string& folder, std::vector<std::string>& names)
 
 int sync_folder(const std::string& folder)
 {
-    File dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    File dir(os::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!dir.is_open())
         return error_or(EIO);
-    if (::fsync(dir.fd()) != 0 && errno != EINVAL)
+    if (os::fsync(dir.fd()) != 0 && errno != EINVAL)
         return error_or(EIO);
     return 0;
 }
@@ -421,7 +419,7 @@ int sync_folder(const std::string& folder)
 int make_folders(const std::string& folder, unsigned mode)
 {
     struct stat st;
-    if (::stat(folder.c_str(), &st) == 0)
+    if (os::stat(folder.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (errno != ENOENT)
         return error_or(EIO);
@@ -430,7 +428,7 @@ int make_folders(const std::string& folder, unsigned mode)
         if (int error = make_folders(parent, mode))
             return error;
     }
-    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+    if (os::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
         return error_or(EIO);
     return sync_folder(parent);
 }
@@ -442,7 +440,7 @@ std::string random_letters()
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t seed = 0;
 #if ORBELIN_LINUX_FAST_PATHS
-    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+    if (os::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
         seed = 0;
 #endif
     // Time, process and a count: a name taken by chance is simply tried again.
@@ -459,14 +457,14 @@ std::string random_letters()
 
 std::string absolute_path(const std::string& path)
 {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
+    if (char* real = os::realpath(path.c_str(), nullptr)) {
         std::string result(real);
         std::free(real);
         return result;
     }
     if (!path.empty() && path.front() == '/')
         return path;
-    char* cwd = ::getcwd(nullptr, 0);
+    char* cwd = os::getcwd(nullptr, 0);
     if (!cwd)
         return path;
     struct Freer {

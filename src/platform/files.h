@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,13 +84,9 @@ enum class Access {
 };
 File open_file(const std::string& path, Access access, int& error);
 
-// Writes to an open file like ::write: the number of bytes written, or -1 with errno set.
-// Tests pass one that fails part-way; normally it is ::write.
-using WriteBytes = std::function<long(int fd, const char* data, std::size_t size)>;
-
-// All of `bytes`: at the file's position (through `write` when given), or at `offset`.
-int write_all(const File& file, std::string_view bytes, const WriteBytes& write = {});
-int write_all(int fd, std::string_view bytes, const WriteBytes& write = {});
+// All of `bytes`: at the file's position, or at `offset`.
+int write_all(const File& file, std::string_view bytes);
+int write_all(int fd, std::string_view bytes);
 int write_all_at(int fd, std::string_view bytes, std::uint64_t offset);
 // Up to `size` bytes from `offset`; `got` is less only at the end of the file.
 int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::size_t& got);

@@ -3,6 +3,7 @@
 // Paths are UTF-8 here and UTF-16 for the system, absolute and with the \\?\ prefix, which
 // lifts the 260-character limit.
 #include "files.h"
+#include "win32_calls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -119,7 +120,7 @@ File adopt(HANDLE handle, int& error)
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (fd < 0) {
         error = EMFILE;
-        ::CloseHandle(handle);
+        os::CloseHandle(handle);
         return File();
     }
     error = 0;
@@ -141,8 +142,8 @@ int fill(HANDLE handle, FileInfo& info)
     info = FileInfo{};
     BY_HANDLE_FILE_INFORMATION about;
     FILE_BASIC_INFO basic;
-    if (!::GetFileInformationByHandle(handle, &about)
-        || !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+    if (!os::GetFileInformationByHandle(handle, &about)
+        || !os::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return last_error();
     const bool folder = about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     // Only symbolic links and junctions lead elsewhere; other reparse points (OneDrive's files
@@ -150,12 +151,12 @@ int fill(HANDLE handle, FileInfo& info)
     bool link = false;
     if (about.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         FILE_ATTRIBUTE_TAG_INFO tag{};
-        link = !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)
+        link = !os::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)
                || tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
     }
     info.kind = link ? Kind::Link
                 : folder                                              ? Kind::Folder
-                : ::GetFileType(handle) == FILE_TYPE_DISK             ? Kind::Regular
+                : os::GetFileType(handle) == FILE_TYPE_DISK             ? Kind::Regular
                                                                       : Kind::Other;
     info.size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
     info.device = about.dwVolumeSerialNumber;
@@ -170,7 +171,7 @@ int fill(HANDLE handle, FileInfo& info)
 // Opened only to be looked at; a link itself when `follow` is false.
 HANDLE open_to_look(const std::wstring& path, bool follow)
 {
-    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    return os::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
 }
 
@@ -183,7 +184,7 @@ int info_at_path(const std::wstring& path, bool follow, FileInfo& info)
         return error == ENOENT ? 0 : error;
     }
     const int error = fill(handle, info);
-    ::CloseHandle(handle);
+    os::CloseHandle(handle);
     return error;
 }
 
@@ -195,7 +196,7 @@ File open_path(const std::wstring& path, Access access, bool follow, int& error)
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (access == Access::Read ? FILE_FLAG_BACKUP_SEMANTICS : 0);
     if (!follow)
         flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-    File file = adopt(::CreateFileW(path.c_str(), rights, kShareAll, nullptr, how, flags, nullptr), error);
+    File file = adopt(os::CreateFileW(path.c_str(), rights, kShareAll, nullptr, how, flags, nullptr), error);
     if (error == EACCES && access != Access::Read) {
         FileInfo info;
         if (info_at_path(path, false, info) == 0 && info.kind == Kind::Folder)
@@ -237,7 +238,7 @@ int path_in(const Folder& folder, const char* name, std::wstring& path)
 Folder open_folder_path(const std::string& path, bool follow, int& error)
 {
     const std::wstring system = system_path(path);
-    File handle = adopt(::CreateFileW(system.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+    File handle = adopt(os::CreateFileW(system.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY | SYNCHRONIZE,
                                       kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
                                       nullptr),
@@ -268,7 +269,7 @@ struct ReparseData {
 int list_path(const std::wstring& folder, std::vector<std::string>& names)
 {
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+    HANDLE search = os::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                        nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return last_error();
@@ -276,9 +277,9 @@ int list_path(const std::wstring& folder, std::vector<std::string>& names)
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
             names.push_back(narrow(name));
-    } while (::FindNextFileW(search, &found));
+    } while (os::FindNextFileW(search, &found));
     const DWORD end = ::GetLastError();
-    ::FindClose(search);
+    os::FindClose(search);
     return end == ERROR_NO_MORE_FILES ? 0 : errno_of(end);
 }
 
@@ -286,14 +287,14 @@ int list_path(const std::wstring& folder, std::vector<std::string>& names)
 // are written through; flushing one takes write access, which is tried and else let go.
 int sync_path(const std::wstring& folder)
 {
-    HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE handle = os::CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const int error = last_error();
         return error == ENOENT ? error : 0;
     }
-    ::FlushFileBuffers(handle);
-    ::CloseHandle(handle);
+    os::FlushFileBuffers(handle);
+    os::CloseHandle(handle);
     return 0;
 }
 
@@ -313,7 +314,7 @@ struct RenameInfo {
 void File::close()
 {
     if (fd_ >= 0)
-        ::_close(fd_);
+        os::_close(fd_);
     fd_ = -1;
 }
 
@@ -337,33 +338,24 @@ File open_file(const std::string& path, Access access, int& error)
     return open_path(system_path(path), access, true, error);
 }
 
-int write_all(int fd, std::string_view bytes, const WriteBytes& write)
+int write_all(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30);
-        long n = 0;
-        if (write) {
-            errno = 0;
-            n = write(fd, bytes.data() + done, chunk);
-            if (n < 0)
-                return errno ? errno : EIO;
-        } else {
-            DWORD written = 0;
-            if (!::WriteFile(handle_of(fd), bytes.data() + done, static_cast<DWORD>(chunk), &written, nullptr))
-                return last_error();
-            n = static_cast<long>(written);
-        }
-        if (n <= 0)
+        DWORD written = 0;
+        if (!os::WriteFile(handle_of(fd), bytes.data() + done, static_cast<DWORD>(chunk), &written, nullptr))
+            return last_error();
+        if (written == 0)
             return EIO;
-        done += static_cast<std::size_t>(n);
+        done += written;
     }
     return 0;
 }
 
-int write_all(const File& file, std::string_view bytes, const WriteBytes& write)
+int write_all(const File& file, std::string_view bytes)
 {
-    return write_all(file.fd(), bytes, write);
+    return write_all(file.fd(), bytes);
 }
 
 // ReadFile and WriteFile at an offset move the file's position too, unlike pread and pwrite;
@@ -376,7 +368,7 @@ int write_all_at(int fd, std::string_view bytes, std::uint64_t offset)
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-        if (!::WriteFile(handle_of(fd), bytes.data(), chunk, &written, &at))
+        if (!os::WriteFile(handle_of(fd), bytes.data(), chunk, &written, &at))
             return last_error();
         if (written == 0)
             return EIO;
@@ -395,7 +387,7 @@ int read_at(int fd, char* bytes, std::size_t size, std::uint64_t offset, std::si
         at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
         DWORD read = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - got, std::size_t{1} << 30));
-        if (!::ReadFile(handle_of(fd), bytes + got, chunk, &read, &at)) {
+        if (!os::ReadFile(handle_of(fd), bytes + got, chunk, &read, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
             return last_error();
@@ -411,13 +403,13 @@ int seek(int fd, std::uint64_t offset)
 {
     LARGE_INTEGER to;
     to.QuadPart = static_cast<LONGLONG>(offset);
-    return ::SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) ? 0 : last_error();
+    return os::SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) ? 0 : last_error();
 }
 
 int position(int fd, std::uint64_t& offset)
 {
     LARGE_INTEGER none{}, at;
-    if (!::SetFilePointerEx(handle_of(fd), none, &at, FILE_CURRENT))
+    if (!os::SetFilePointerEx(handle_of(fd), none, &at, FILE_CURRENT))
         return last_error();
     offset = static_cast<std::uint64_t>(at.QuadPart);
     return 0;
@@ -427,7 +419,7 @@ int truncate(int fd, std::uint64_t size)
 {
     FILE_END_OF_FILE_INFO end;
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    return ::SetFileInformationByHandle(handle_of(fd), FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
+    return os::SetFileInformationByHandle(handle_of(fd), FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
 }
 
 int reserve(int fd, std::uint64_t size)
@@ -435,7 +427,7 @@ int reserve(int fd, std::uint64_t size)
     // Takes the clusters without moving the end of the file.
     FILE_ALLOCATION_INFO space;
     space.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (::SetFileInformationByHandle(handle_of(fd), FileAllocationInfo, &space, sizeof space))
+    if (os::SetFileInformationByHandle(handle_of(fd), FileAllocationInfo, &space, sizeof space))
         return 0;
     const int error = last_error();
     return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
@@ -443,7 +435,7 @@ int reserve(int fd, std::uint64_t size)
 
 int sync(int fd)
 {
-    if (::FlushFileBuffers(handle_of(fd)))
+    if (os::FlushFileBuffers(handle_of(fd)))
         return 0;
     const int error = last_error();
     return error == EOPNOTSUPP ? 0 : error;
@@ -453,7 +445,7 @@ int set_mode(int fd, unsigned mode)
 {
     // The one permission Windows keeps in a file's attributes: no one may write it.
     FILE_BASIC_INFO basic;
-    if (!::GetFileInformationByHandleEx(handle_of(fd), FileBasicInfo, &basic, sizeof basic))
+    if (!os::GetFileInformationByHandleEx(handle_of(fd), FileBasicInfo, &basic, sizeof basic))
         return last_error();
     const DWORD attributes = (mode & 0222) ? basic.FileAttributes & ~FILE_ATTRIBUTE_READONLY
                                            : basic.FileAttributes | FILE_ATTRIBUTE_READONLY;
@@ -462,7 +454,7 @@ int set_mode(int fd, unsigned mode)
     basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = basic.LastWriteTime.QuadPart
         = basic.ChangeTime.QuadPart = 0; // 0: left as they are
-    return ::SetFileInformationByHandle(handle_of(fd), FileBasicInfo, &basic, sizeof basic) ? 0 : last_error();
+    return os::SetFileInformationByHandle(handle_of(fd), FileBasicInfo, &basic, sizeof basic) ? 0 : last_error();
 }
 
 int set_owner(int, unsigned, unsigned)
@@ -483,7 +475,7 @@ int try_lock(int fd)
     OVERLAPPED at{};
     at.Offset = MAXDWORD - 1;
     at.OffsetHigh = MAXDWORD;
-    if (::LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    if (os::LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         return 0;
     const DWORD error = ::GetLastError();
     return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : errno_of(error);
@@ -528,10 +520,10 @@ int read_link_at(const Folder& folder, const char* name, std::string& to)
         return last_error();
     alignas(ULONG) char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
     DWORD got = 0;
-    const bool read = ::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got,
+    const bool read = os::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got,
                                         nullptr);
     const int error = read ? 0 : last_error();
-    ::CloseHandle(handle);
+    os::CloseHandle(handle);
     if (error)
         return error == EOPNOTSUPP ? EINVAL : error;
     ReparseData head;
@@ -572,7 +564,7 @@ int rename_at(const Folder& folder, const char* from, const char* to)
     if (int error = path_in(folder, to, to_path))
         return error;
     // POSIX semantics: the name changes over at once, even while the file replaced is open.
-    HANDLE handle = ::CreateFileW(from_path.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE handle = os::CreateFileW(from_path.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return last_error();
@@ -582,24 +574,24 @@ int rename_at(const Folder& folder, const char* from, const char* to)
     info->flags = kRenameReplace | kRenamePosix;
     info->name_bytes = static_cast<DWORD>(to_path.size() * sizeof(wchar_t));
     std::memcpy(info->name, to_path.c_str(), info->name_bytes);
-    const bool renamed = ::SetFileInformationByHandle(
+    const bool renamed = os::SetFileInformationByHandle(
         handle, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileRenameInfoEx), info, static_cast<DWORD>(size));
     const DWORD failure = renamed ? 0 : ::GetLastError();
-    ::FlushFileBuffers(handle);
-    ::CloseHandle(handle);
+    os::FlushFileBuffers(handle);
+    os::CloseHandle(handle);
     if (renamed)
         return 0;
     // Before Windows 10 1809, on FAT, and under wine: the rename that replaces, written through.
     if (failure != ERROR_INVALID_PARAMETER && failure != ERROR_NOT_SUPPORTED && failure != ERROR_INVALID_FUNCTION
         && failure != ERROR_CALL_NOT_IMPLEMENTED)
         return errno_of(failure);
-    if (::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (os::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     // A file open elsewhere (with FILE_SHARE_DELETE, as Orbelin opens its own) cannot be
     // replaced by a rename without POSIX semantics; ReplaceFileW swaps the contents in instead.
     const DWORD moved = ::GetLastError();
     if (moved != ERROR_ACCESS_DENIED
-        || !::ReplaceFileW(to_path.c_str(), from_path.c_str(), nullptr,
+        || !os::ReplaceFileW(to_path.c_str(), from_path.c_str(), nullptr,
                            REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
                            nullptr, nullptr))
         return errno_of(moved);
@@ -614,7 +606,7 @@ int rename_if_free_at(const Folder& folder, const char* from, const char* to)
     if (int error = path_in(folder, to, to_path))
         return error;
     // Without MOVEFILE_REPLACE_EXISTING a taken name fails the rename in one step.
-    return ::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : last_error();
+    return os::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : last_error();
 }
 
 int link_at(const Folder& folder, const char* from, const char* to)
@@ -625,7 +617,7 @@ int link_at(const Folder& folder, const char* from, const char* to)
     if (int error = path_in(folder, to, to_path))
         return error;
     // FAT has no hard links: ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED, both EOPNOTSUPP.
-    return ::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
+    return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
 }
 
 int remove_at(const Folder& folder, const char* name)
@@ -633,7 +625,7 @@ int remove_at(const Folder& folder, const char* name)
     std::wstring path;
     if (int error = path_in(folder, name, path))
         return error;
-    return ::DeleteFileW(path.c_str()) ? 0 : last_error();
+    return os::DeleteFileW(path.c_str()) ? 0 : last_error();
 }
 
 int list_folder(const Folder& folder, std::vector<std::string>& names)
@@ -664,7 +656,7 @@ int name_unnamed_file(const File&, const Folder&, const char*)
 
 int remove_file(const std::string& path)
 {
-    return ::DeleteFileW(system_path(path).c_str()) ? 0 : last_error();
+    return os::DeleteFileW(system_path(path).c_str()) ? 0 : last_error();
 }
 
 int list_folder(const std::string& folder, std::vector<std::string>& names)
@@ -689,7 +681,7 @@ int make_folders(const std::string& folder, unsigned mode)
         if (int error = make_folders(parent, mode))
             return error;
     }
-    if (!::CreateDirectoryW(system_path(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!os::CreateDirectoryW(system_path(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return last_error();
     return 0;
 }
@@ -717,13 +709,13 @@ std::string absolute_path(const std::string& path)
     HANDLE handle = open_to_look(system, true);
     std::wstring result = system;
     if (handle != INVALID_HANDLE_VALUE) {
-        const DWORD size = ::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
+        const DWORD size = os::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
         if (size > 0) {
             std::wstring final(size, L'\0');
-            final.resize(::GetFinalPathNameByHandleW(handle, final.data(), size, FILE_NAME_NORMALIZED));
+            final.resize(os::GetFinalPathNameByHandleW(handle, final.data(), size, FILE_NAME_NORMALIZED));
             result = final;
         }
-        ::CloseHandle(handle);
+        os::CloseHandle(handle);
     }
     // Shown to the user: without the long-path prefix.
     if (result.rfind(L"\\\\?\\UNC\\", 0) == 0)

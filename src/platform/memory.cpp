@@ -1,6 +1,7 @@
 #include "memory.h"
 
 #include "fast_paths.h"
+#include "posix_calls.h"
 #include "speed_thresholds.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::uint64_t left_under(int resource, std::uint64_t used)
 // The value in kB of the line "`name`: N kB" in a /proc file, in bytes.
 std::uint64_t proc_field(const char* file, const char* name)
 {
-    std::FILE* in = std::fopen(file, "re");
+    std::FILE* in = os::fopen(file, "re");
     if (!in)
         return kUnknown;
     char line[256];

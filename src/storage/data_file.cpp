@@ -213,11 +213,6 @@ LoadResult read_data_file(const std::string& path)
 
 DataFile::DataFile(std::string path) : path_(std::move(path)) {}
 
-DataFile::DataFile(std::string path, WriteBytes write)
-    : path_(std::move(path)), write_(std::move(write))
-{
-}
-
 LoadResult DataFile::load()
 {
     // The path is resolved once, and the file opened in the folder it leads to without
@@ -381,11 +376,11 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         keep_before_save_ = Keep::No;
     }
 
-    const NewContent text{size.total, [&](int fd, const WriteBytes& write) {
-                              return write_data_file_text(data, size, fd, write, piece_);
+    const NewContent text{size.total, [&](int fd) {
+                              return write_data_file_text(data, size, fd, piece_);
                           }};
     platform::FileInfo written;
-    std::optional<WriteFailure> failed = write_file_safely(target, text, write_, &written);
+    std::optional<WriteFailure> failed = write_file_safely(target, text, &written);
     if (failed && failed->changed)
         return changed(changed_since);
     if (!failed || failed->written) {

@@ -63,8 +63,6 @@ struct SaveResult {
 class DataFile {
 public:
     explicit DataFile(std::string path = std::string(FILENAME));
-    // `write` replaces ::write for the new content; tests pass one that fails.
-    DataFile(std::string path, WriteBytes write);
 
     LoadResult load();
     SaveResult save(const Dashboard& data);
@@ -89,7 +87,6 @@ private:
     static std::optional<FileStamp> stamp_at(const PinnedPath& pinned);
 
     std::string path_;
-    WriteBytes write_;
     json::TextBuffer piece_; // the block each save's text passes through; kept for the next one
     // Why the file is kept as a backup before the first save: it could not be used, or it
     // holds text outside the array that the save does not write back.

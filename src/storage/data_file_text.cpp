@@ -143,19 +143,19 @@ std::string render_data_file(const Dashboard& data)
 
 namespace {
 
-// Where the pieces of one part of the text go: at the file's position through `write`, or,
-// without it, at a fixed offset with pwrite (the part built on the second thread).
+// Where the pieces of one part of the text go: at the file's position (offset -1), or at a
+// fixed offset with pwrite (the parts written side by side).
 class PieceSink {
 public:
-    PieceSink(int fd, std::int64_t offset, const WriteBytes* write) : fd_(fd), offset_(offset), write_(write) {}
+    PieceSink(int fd, std::int64_t offset) : fd_(fd), offset_(offset) {}
 
     void operator()(std::string_view bytes)
     {
         if (error || stop.load(std::memory_order_relaxed))
             return; // the rest is built but goes nowhere: the save has failed
         const std::int64_t at = offset_ + static_cast<std::int64_t>(written);
-        error = write_ ? platform::write_all(fd_, bytes, *write_)
-                       : platform::write_all_at(fd_, bytes, static_cast<std::uint64_t>(at));
+        error = offset_ < 0 ? platform::write_all(fd_, bytes)
+                            : platform::write_all_at(fd_, bytes, static_cast<std::uint64_t>(at));
         if (error)
             return;
         written += bytes.size();
@@ -168,7 +168,6 @@ public:
 private:
     int fd_;
     std::int64_t offset_;
-    const WriteBytes* write_;
 };
 
 // Streams a text into `piece`, whose drain is `sink` while it lasts.
@@ -217,7 +216,7 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     const std::uint64_t first_size = text.first_part;
     const std::uint64_t size = text.total;
 
-    SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<std::int64_t>(first_size), nullptr)};
+    SecondPart second{&root, half, count, {}, PieceSink(fd, start + static_cast<std::int64_t>(first_size))};
     // Its block is taken here, so that the thread allocates nothing for the usual text.
     second.piece.reserve(kPiece);
     // Joined before `second` goes, also when building the first part throws.
@@ -225,7 +224,7 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     if (!thread.started())
         return std::nullopt;
 
-    PieceSink first(fd, start, nullptr);
+    PieceSink first(fd, start);
     int error = 0;
     try {
         stream(piece, first, [&] {
@@ -252,19 +251,17 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
 
 } // namespace
 
-int write_data_file_text(const Dashboard& data, const TextSize& text, int fd, const WriteBytes& write,
-                         json::TextBuffer& piece)
+int write_data_file_text(const Dashboard& data, const TextSize& text, int fd, json::TextBuffer& piece)
 {
     std::uint64_t at = 0;
     const std::int64_t start = platform::position(fd, at) == 0 ? static_cast<std::int64_t>(at) : -1;
     const json::Value& root = data.doc().root;
     const std::uint64_t size = text.total;
-    // A writer given for tests writes at the file's position, in order: one part only then.
-    if (!write && start >= 0 && text.cut > 0 && root.is_array() && text.cut < root.array()->size)
+    if (start >= 0 && text.cut > 0 && root.is_array() && text.cut < root.array()->size)
         if (std::optional<int> done = write_in_two_parts(data, text, fd, start, piece))
             return *done;
 
-    PieceSink sink(fd, start, &write);
+    PieceSink sink(fd, -1);
     stream(piece, sink, [&] {
         piece.append(kFrameStart);
         json::write(root, piece, 0);

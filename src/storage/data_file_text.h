@@ -13,7 +13,6 @@
 
 namespace orbelin {
 
-using platform::WriteBytes;
 
 // The whole text for `data`. Throws std::length_error where the next function refuses.
 std::string render_data_file(const Dashboard& data);
@@ -35,10 +34,9 @@ std::uint64_t data_file_size(const Dashboard& data);
 // levels deep makes a text that much larger than the data itself.
 std::optional<std::string> refuse_text_size(const Dashboard& data, std::uint64_t size);
 
-// Writes the text for `data`, measured as `size`, at the file's position through `write`,
+// Writes the text for `data`, measured as `size`, at the file's position,
 // passing it through `piece`, a buffer kept from save to save. Returns 0 when all of it was
 // written, otherwise the errno of the failure (EIO if the text did not come to its size).
-int write_data_file_text(const Dashboard& data, const TextSize& size, int fd, const WriteBytes& write,
-                         json::TextBuffer& piece);
+int write_data_file_text(const Dashboard& data, const TextSize& size, int fd, json::TextBuffer& piece);
 
 } // namespace orbelin

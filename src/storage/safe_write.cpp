@@ -34,17 +34,17 @@ std::optional<WriteFailure> refuse_non_regular(const FileInfo& info)
 
 NewContent content_of(std::string_view bytes)
 {
-    return NewContent{bytes.size(), [bytes](int fd, const WriteBytes& write) {
-                          return platform::write_all(fd, bytes, write);
+    return NewContent{bytes.size(), [bytes](int fd) {
+                          return platform::write_all(fd, bytes);
                       }};
 }
 
 // The new content, whatever goes wrong while it is made: 0 or an errno (ENOMEM for anything
 // thrown), so that the caller can take the write back without an exception passing it by.
-int write_content(const NewContent& content, int fd, const WriteBytes& write) noexcept
+int write_content(const NewContent& content, int fd) noexcept
 {
     try {
-        return content.write_to(fd, write);
+        return content.write_to(fd);
     } catch (...) {
         return ENOMEM;
     }
@@ -59,20 +59,18 @@ bool take_back(int fd, std::string_view old)
 
 } // namespace
 
-std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes,
-                                              const WriteBytes& write)
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes)
 {
-    return write_file_safely(save, content_of(bytes), write);
+    return write_file_safely(save, content_of(bytes));
 }
 
-std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes,
-                                           const WriteBytes& write)
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes)
 {
-    return write_in_place(save, content_of(bytes), write);
+    return write_in_place(save, content_of(bytes));
 }
 
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              const WriteBytes& write, platform::FileInfo* written_info)
+                                              platform::FileInfo* written_info)
 {
     if (!save.pinned.folder.is_open())
         return failure(ENOENT);
@@ -84,10 +82,10 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
             return refused;
     }
     if (exists && !save.writable)
-        return write_in_place(save, content, write, written_info);
+        return write_in_place(save, content, written_info);
 
     NewFile file{save.pinned.folder_path, save.pinned.name,
-                 [&](const platform::File& made) { return content.write_to(made.fd(), write); }, {}, {},
+                 [&](const platform::File& made) { return content.write_to(made.fd()); }, {}, {},
                  &save.pinned.folder, {}};
     if (exists) {
         file.mode = info.mode;
@@ -110,7 +108,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
-        return write_in_place(save, content, write, written_info);
+        return write_in_place(save, content, written_info);
     if (error)
         return failure(error);
     if (written_info)
@@ -121,7 +119,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
 }
 
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           const WriteBytes& write, platform::FileInfo* written_info)
+                                           platform::FileInfo* written_info)
 {
     int error = 0;
     platform::File made;
@@ -176,7 +174,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         error = platform::seek(file->fd(), 0);
     if (error)
         return not_written(error);
-    error = write_content(content, file->fd(), write);
+    error = write_content(content, file->fd());
     if (!error)
         error = platform::truncate(file->fd(), content.size);
     if (!error)

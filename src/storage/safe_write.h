@@ -12,7 +12,6 @@
 
 namespace orbelin {
 
-using platform::WriteBytes;
 
 struct WriteFailure {
     int error = 0;             // the errno of the failure, when `cause` is empty
@@ -29,11 +28,11 @@ struct WriteFailure {
 };
 
 // A file's new content, made as it is written: `write_to` writes all `size` bytes at the file's
-// position through the given WriteBytes, and returns 0 or the errno of the failure. It may be
+// position, and returns 0 or the errno of the failure. It may be
 // called twice, when the first attempt's file cannot be put in place.
 struct NewContent {
     std::uint64_t size = 0;
-    std::function<int(int fd, const WriteBytes& write)> write_to;
+    std::function<int(int fd)> write_to;
 };
 
 // Writes the new content to a new file beside the file saved (beside the file a symbolic link
@@ -46,19 +45,15 @@ struct NewContent {
 // found still stands at the name, stamp and all (else `changed`, and nothing is written).
 // `written`, when given, is set to the file as written (its stamp for the next save).
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              const WriteBytes& write = {},
                                               platform::FileInfo* written = nullptr);
-std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes,
-                                              const WriteBytes& write = {});
+std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes);
 
 // The fallback: overwrites the file itself, without truncating it first. First a complete copy
 // of the old content is kept elsewhere (keep_save_copy), and removed once the new content is on
 // disk; without one nothing is written. Space is reserved before the old content is touched,
 // and when the write still fails, for whatever reason, the old content is written back.
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           const WriteBytes& write = {},
                                            platform::FileInfo* written = nullptr);
-std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes,
-                                           const WriteBytes& write = {});
+std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes);
 
 } // namespace orbelin

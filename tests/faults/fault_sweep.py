@@ -12,25 +12,28 @@ and over `format` saving normally and in place, and asserts only what a user can
   one that the next save removes is forgiven (a temporary file whose removal failed), one that
   the next run names (a copy that warns of a save that was never interrupted) is not.
 
+The families are those of seam_faults.cpp, which fails the platform's own system calls on
+every system, and on Linux those of the preloaded shim (allocations, memory mappings, threads).
+
 Usage: fault_sweep.py small|two-part (small: a few KB; two-part: 9 MiB, the size at which
-the reading and writing go in two parts)."""
+the reading and writing go in two parts). Under wine `small` samples fewer calls of each family,
+and the save in place (which needs setpriv) is left out."""
 import os
 import sys
 import time
 
-from orbelin_tool import (Tool, Verdict, check_environment, dashboard_text, files_in, read,
-                          shared_temporary_folder, two_part_dashboard_text, unprivileged_prefix,
-                          write)
-
-FAMILIES = ["malloc", "open", "read", "write", "sync", "rename", "link", "unlink", "close",
-            "truncate", "fallocate", "chmod", "chown", "mkstemp", "lock", "random", "stat",
-            "readlink", "mmap", "thread", "opendir", "getcwd", "short-read", "short-write"]
+from orbelin_tool import (PRELOAD_FAMILIES, SEAM_FAMILIES, Tool, Verdict, check_environment,
+                          dashboard_text, files_in, has_preload, read, shared_temporary_folder,
+                          two_part_dashboard_text, under_wine, unprivileged_prefix,
+                          wine_state_folder, write)
 
 # Which Ns to fail, out of the `calls` that a run makes: every one of the first `dense` and the
 # last `tail` (where a save puts the file in place and tidies up), a growing stride between.
 SIZES = {
     "small": dict(dense=200, tail=40, stride=1.15),
     "two-part": dict(dense=20, tail=12, stride=1.3),
+    # Under wine each run starts wine anew (about a third of a second): fewer runs per family.
+    "wine": dict(dense=40, tail=12, stride=1.3),
 }
 
 
@@ -62,7 +65,7 @@ class Scenario:
         self.reset()
 
     def kept_folders(self):
-        return [self.folder, os.path.join(self.state, "orbelin")]
+        return [self.folder, wine_state_folder() if under_wine() else os.path.join(self.state, "orbelin")]
 
     def reset(self):
         os.chmod(self.folder, 0o755)
@@ -83,13 +86,16 @@ class Scenario:
                 path = os.path.join(folder, name)
                 if path == self.data or ".bak" in name:
                     continue
-                if not any(path in m or (folder == self.folder and name in m) for m in messages):
+                # Under wine the tool names the state folder by its Windows path.
+                named_by_name = folder == self.folder or under_wine()
+                if not any(path in m or (named_by_name and name in m) for m in messages):
                     found.append(path)
         return found
 
     def named_copies(self, message):
         return [os.path.join(folder, name) for folder in self.kept_folders()
-                for name in files_in(folder) if os.path.join(folder, name) in message]
+                for name in files_in(folder)
+                if os.path.join(folder, name) in message or (under_wine() and name in message)]
 
     def run(self, command, family, n):
         return self.tool.run([command, self.data], report=self.report, ORBELIN_FAIL=f"{family}:{n}")
@@ -196,7 +202,8 @@ def sweep_family(s, command, family, size, expected, verdict):
 def main():
     check_environment()
     size_name = sys.argv[1] if len(sys.argv) > 1 else "small"
-    size = SIZES[size_name]
+    size = SIZES["wine" if under_wine() else size_name]
+    families = SEAM_FAMILIES + (PRELOAD_FAMILIES if has_preload() else [])
     verdict = Verdict(f"fault sweep ({size_name})")
     prefix = unprivileged_prefix()
     root = shared_temporary_folder()
@@ -212,7 +219,7 @@ def main():
     scenarios = [("check", Scenario(root, "check", old, False, prefix)),
                  ("format", Scenario(root, "replace", old, False, prefix))]
     if prefix is None:
-        print("setpriv (util-linux) is missing: root cannot be stopped by a folder's mode; "
+        print("no setpriv (util-linux), or under wine: root cannot be stopped by a folder's mode; "
               "the save in place is left out")
     else:
         in_place = Scenario(root, "in-place", old, True, prefix)
@@ -230,7 +237,7 @@ def main():
         if command == "check":
             counted = s.tool.run(["check", s.data])
             expected = counted.out
-        for family in FAMILIES:
+        for family in families:
             runs += sweep_family(s, command, family, size, expected, verdict)
         s.reset()
         os.chmod(s.folder, 0o755)

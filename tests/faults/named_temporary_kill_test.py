@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from orbelin_tool import (Tool, Verdict, check_environment, dashboard_text, files_in, read,
+from orbelin_tool import (linux_only, Tool, Verdict, check_environment, dashboard_text, files_in, read,
                           shared_temporary_folder, write)
 
 KILLS = 15
@@ -133,6 +133,7 @@ def running_save_keeps_its_temporary(verdict, tool, root, folder, old, new):
 
 def main():
     check_environment()
+    linux_only("kills mid-save")
     verdict = Verdict("named temporary")
     root = shared_temporary_folder()
     folder, state = os.path.join(root, "werk"), os.path.join(root, "state")

@@ -1,5 +1,8 @@
-"""Runs orbelin-data (ORBELIN_DATA) under the fault shim (FAIL_NTH_PRELOAD), and makes the
-data.js files that the fault tests feed it: compact, so that `format` changes every line."""
+"""Runs orbelin-data-faults (ORBELIN_DATA: the tool with seam_faults.cpp, which fails the
+platform's system calls), on Linux with the shim that fails allocations, memory mappings and
+threads preloaded (FAIL_NTH_PRELOAD), and makes the data.js files that the fault tests feed it:
+compact, so that `format` changes every line. ORBELIN_FAULTS_UNDER_WINE says that ORBELIN_DATA
+starts the Windows build under wine."""
 import atexit
 import json
 import os
@@ -10,6 +13,42 @@ import tempfile
 from dataclasses import dataclass
 
 SKIP = 77  # CTest's skip code for these tests
+
+# The families that seam_faults.cpp fails, on every system, and those of the preloaded shim.
+SEAM_FAMILIES = ["open", "read", "write", "sync", "rename", "link", "unlink", "close", "truncate",
+                 "fallocate", "chmod", "chown", "lock", "stat", "readlink", "opendir", "mkdir",
+                 "getcwd", "random", "short-read", "short-write"]
+PRELOAD_FAMILIES = ["malloc", "mmap", "thread"]
+
+
+def under_wine():
+    return bool(os.environ.get("ORBELIN_FAULTS_UNDER_WINE"))
+
+
+def has_preload():
+    return bool(os.environ.get("FAIL_NTH_PRELOAD"))
+
+
+def wine_prefix():
+    """The prefix that the build's wrapper gives wine (build-windows/wine)."""
+    return os.path.join(os.path.dirname(os.path.realpath(os.environ["ORBELIN_DATA"])), "wine")
+
+
+def wine_state_folder():
+    """Wine sets %LOCALAPPDATA% itself: Orbelin's state folder lies in the wine prefix."""
+    import getpass
+    return os.path.join(wine_prefix(), "drive_c", "users", getpass.getuser(), "AppData", "Local",
+                        "orbelin")
+
+
+def start_wine_server():
+    """A wine server that outlives each run by a minute, and its services started by a run
+    whose output goes nowhere: the services that a run starts keep its standard error open as
+    long as they live, and the run's output would not end before them."""
+    server = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([server, "-p60"], env=dict(os.environ, WINEPREFIX=wine_prefix()), **quiet)
+    subprocess.run([os.environ["ORBELIN_DATA"], "--help"], **quiet)
 
 
 @dataclass
@@ -68,7 +107,9 @@ def unprivileged_prefix():
     """The words that run a program as a user whom a folder's mode stops: none when not root,
     setpriv as nobody when root; None when root and setpriv is missing. As root, the tool and
     the shim are run from then on from copies that nobody can reach: the build folder may lie
-    in a folder that only its owner may enter."""
+    in a folder that only its owner may enter. None under wine, whose prefix is root's."""
+    if under_wine():
+        return None
     if os.geteuid() != 0:
         return []
     setpriv = shutil.which("setpriv")
@@ -79,7 +120,8 @@ def unprivileged_prefix():
         os.chmod(folder, 0o755)
         atexit.register(shutil.rmtree, folder, True)
         for name in ("ORBELIN_DATA", "FAIL_NTH_PRELOAD"):
-            _copies[name] = shutil.copy(os.environ[name], folder)
+            if name in os.environ:
+                _copies[name] = shutil.copy(os.environ[name], folder)
     return [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
@@ -106,14 +148,15 @@ def remove_folder(root):
 
 
 class Tool:
-    """orbelin-data with the shim preloaded, its state folder in `state`."""
+    """orbelin-data-faults (on Linux with the shim preloaded), its state folder in `state`."""
 
     def __init__(self, state, prefix=(), **shim_settings):
         self.prefix = list(prefix)
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("LD_PRELOAD", "ASAN_OPTIONS") and not k.startswith("ORBELIN_")}
         self.env["XDG_STATE_HOME"] = state
-        self.env["LD_PRELOAD"] = program("FAIL_NTH_PRELOAD")
+        if has_preload():
+            self.env["LD_PRELOAD"] = program("FAIL_NTH_PRELOAD")
         self.env.update(shim_settings)
 
     def command(self, args):
@@ -145,9 +188,17 @@ class Tool:
 
 
 def check_environment():
-    for name in ("ORBELIN_DATA", "FAIL_NTH_PRELOAD"):
-        if name not in os.environ:
-            sys.exit(f"{name} is not set: run this test through ctest")
+    if "ORBELIN_DATA" not in os.environ:
+        sys.exit("ORBELIN_DATA is not set: run this test through ctest")
+    if under_wine():
+        start_wine_server()
+
+
+def linux_only(what):
+    """Ends a test that needs what only Linux has (setpriv, unshare, symbolic links, /proc)."""
+    if not sys.platform.startswith("linux") or under_wine():
+        print(f"{what}: only on Linux")
+        sys.exit(SKIP)
 
 
 class Verdict:

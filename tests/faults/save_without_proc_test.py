@@ -7,12 +7,13 @@ import shutil
 import subprocess
 import sys
 
-from orbelin_tool import (SKIP, Tool, Verdict, check_environment, dashboard_text, files_in, read,
+from orbelin_tool import (linux_only, SKIP, Tool, Verdict, check_environment, dashboard_text, files_in, read,
                           shared_temporary_folder, two_part_dashboard_text, write)
 
 
 def main():
     check_environment()
+    linux_only("/proc and unshare")
     unshare = shutil.which("unshare")
     if os.geteuid() != 0 or not unshare:
         print("needs root and unshare (util-linux) to hide /proc")

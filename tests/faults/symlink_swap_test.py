@@ -6,7 +6,7 @@ the save goes to its target and the link stays."""
 import os
 import sys
 
-from orbelin_tool import (Tool, Verdict, check_environment, dashboard_text, files_in, read,
+from orbelin_tool import (linux_only, Tool, Verdict, check_environment, dashboard_text, files_in, read,
                           shared_temporary_folder, write)
 
 
@@ -55,6 +55,7 @@ def link_there_at_load(verdict, root, old, new):
 
 def main():
     check_environment()
+    linux_only("symbolic links")
     verdict = Verdict("symbolic link swap")
     root = shared_temporary_folder()
     old = dashboard_text(64)

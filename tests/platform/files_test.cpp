@@ -2,6 +2,7 @@
 // built (POSIX, or Win32 under wine).
 #include "file_bytes.h"
 #include "files.h"
+#include "system_calls.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <set>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace orbelin::platform {
 namespace {
@@ -196,6 +203,42 @@ TEST_F(FolderCalls, FileInfoTellsIdentityAndKind)
     EXPECT_EQ(folder.kind, Kind::Folder);
     ASSERT_EQ(info_of(at("ontbreekt.js"), a), 0);
     EXPECT_EQ(a.kind, Kind::Missing);
+}
+
+// A test replaces a call of the table by name and puts it back; the seam's calls go through it.
+#ifdef _WIN32
+constexpr const char* kSyncCall = "FlushFileBuffers";
+BOOL WINAPI failing_sync(HANDLE)
+{
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+#else
+constexpr const char* kSyncCall = "fsync";
+int failing_sync(int)
+{
+    errno = ENOSPC;
+    return -1;
+}
+#endif
+
+TEST_F(FolderCalls, SystemCallsCanBeReplacedOneAtATimeAndRestored)
+{
+    std::set<std::string> names;
+    for (std::string_view name = next_system_call({}); !name.empty(); name = next_system_call(name))
+        EXPECT_TRUE(names.insert(std::string(name)).second) << name;
+    EXPECT_TRUE(names.count(kSyncCall));
+    EXPECT_FALSE(replace_system_call("no_such_call", &failing_sync));
+    EXPECT_EQ(original_system_call("no_such_call"), nullptr);
+
+    int error = -1;
+    File file = open_file_at(folder_, "data.js", Access::Create, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(replace_system_call(kSyncCall, &failing_sync));
+    EXPECT_EQ(sync(file.fd()), ENOSPC);
+    EXPECT_EQ(write_all(file, "blijft"), 0) << "only the replaced call fails";
+    restore_system_calls();
+    EXPECT_EQ(sync(file.fd()), 0);
 }
 
 } // namespace

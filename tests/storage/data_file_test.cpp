@@ -1,4 +1,5 @@
 #include "data_file.h"
+#include "failing_writes.h"
 #include "file_bytes.h"
 #include "safe_write.h"
 #include "temporary_folder.h"
@@ -29,22 +30,6 @@ mode_t mode_of(const std::string& path)
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
-}
-
-// A writer that writes `budget` bytes and then fails with `error`, as a full disk does.
-WriteBytes fail_after(std::size_t budget, int error)
-{
-    auto left = std::make_shared<std::size_t>(budget);
-    return [left, error](int fd, const char* data, std::size_t size) -> ssize_t {
-        if (*left == 0) {
-            errno = error;
-            return -1;
-        }
-        ssize_t n = ::write(fd, data, std::min(size, *left));
-        if (n > 0)
-            *left -= static_cast<std::size_t>(n);
-        return n;
-    };
 }
 
 class DataFileTest : public ::testing::Test {
@@ -339,10 +324,13 @@ TEST_F(DataFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     for (const Case& c : cases) {
         const std::string& old = c.old;
         put(at("data.js"), old);
-        DataFile file(at("data.js"), fail_after(c.budget, c.error));
+        DataFile file(at("data.js"));
         LoadResult loaded = file.load();
         ASSERT_FALSE(loaded.error);
-        SaveResult saved = file.save(loaded.data);
+        SaveResult saved = [&] {
+            test::FailingWrites full(c.budget, c.error);
+            return file.save(loaded.data);
+        }();
         EXPECT_FALSE(saved.ok);
         ASSERT_TRUE(saved.error);
         EXPECT_EQ(saved.error->title, "Fout bij opslaan");
@@ -451,7 +439,10 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
     const std::string old = "oude inhoud die er stond\n";
     for (const std::string& fresh : {longer, std::string("kort")}) {
         put(at("data.js"), old);
-        auto failed = write_in_place(save_target(at("data.js")), fresh, fail_after(3, ENOSPC));
+        auto failed = [&] {
+            test::FailingWrites full(3, ENOSPC, old);
+            return write_in_place(save_target(at("data.js")), fresh);
+        }();
         ASSERT_TRUE(failed);
         EXPECT_TRUE(failed->file_intact);
         EXPECT_EQ(slurp(at("data.js")), old);
@@ -460,7 +451,10 @@ TEST_F(DataFileTest, InPlaceWriteTakesBackAWriteThatFails)
         EXPECT_EQ(slurp(at("data.js")), fresh);
     }
     // A file that the failed write created does not stay behind.
-    EXPECT_TRUE(write_in_place(save_target(at("nieuw.js")), longer, fail_after(3, ENOSPC)));
+    {
+        test::FailingWrites full(3, ENOSPC);
+        EXPECT_TRUE(write_in_place(save_target(at("nieuw.js")), longer));
+    }
     EXPECT_EQ(entries(), std::vector<std::string>{"data.js"});
 }
 

@@ -1,6 +1,7 @@
 // Saves that have to overwrite the file itself: at every moment a complete copy of the old
 // content exists, and a start after an interrupted save says where it is.
 #include "data_file.h"
+#include "failing_writes.h"
 #include "file_bytes.h"
 #include "durable_file.h"
 #include "fast_paths.h"
@@ -31,23 +32,15 @@ using orbelin::test::entries;
 using orbelin::test::slurp;
 
 // Runs `save` in a child process that dies, as a kill ends it, once `budget` bytes of the new
-// content are written: before the first write when 0, right after the last when all.
-void killed_after(std::size_t budget, const std::function<void(const WriteBytes&)>& save)
+// content are written: before the first write when 0, right after the last when all. The copy
+// of `old` that a save in place keeps first does not count.
+void killed_after(std::size_t budget, const std::string& old, const std::function<void()>& save)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::size_t left = budget;
-        save([&left](int fd, const char* data, std::size_t size) -> ssize_t {
-            if (left == 0)
-                ::_exit(9);
-            ssize_t n = ::write(fd, data, std::min(size, left));
-            if (n > 0)
-                left -= static_cast<std::size_t>(n);
-            if (left == 0)
-                ::_exit(9);
-            return n;
-        });
+        test::FailingWrites killed(budget, 0, old);
+        save();
         ::_exit(0);
     }
     int status = 0;
@@ -95,7 +88,7 @@ TEST_F(InPlaceSave, KilledWriteLeavesTheOldContentWholeInACopyThatTheNextStartNa
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fresh.size() << " bytes, killed after " << c.budget);
         put(at("data.js"), kOld);
-        killed_after(c.budget, [&](const WriteBytes& write) { write_in_place(save_target(at("data.js")), c.fresh, write); });
+        killed_after(c.budget, kOld, [&] { write_in_place(save_target(at("data.js")), c.fresh); });
 
         const std::string copy = at("data.js.opslagkopie");
         EXPECT_EQ(slurp(copy), kOld);
@@ -140,8 +133,8 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         // Where there are unnamed files, the whole new content goes to one first, which cannot be
         // named; a temporary name would be too long.
         const std::size_t first = ORBELIN_LINUX_FAST_PATHS ? kSaved.size() : 0;
-        killed_after(first + 10, [&](const WriteBytes& write) {
-            DataFile file(at(name), write);
+        killed_after(first + 10, kOld, [&] {
+            DataFile file(at(name));
             file.save(file.load().data);
         });
         EXPECT_NE(slurp(at(name)), kOld) << "the file itself was being overwritten";
