@@ -1,21 +1,3 @@
 #include "posix_calls.h"
 
-namespace orbelin::platform {
-
-namespace os {
-
-SystemCallEntry* entries()
-{
-    static SystemCallEntry table[] = {ORBELIN_POSIX_CALLS(ORBELIN_CALL_ENTRY)};
-    static_assert(sizeof table / sizeof table[0] == call_count);
-    return table;
-}
-
-} // namespace os
-
-SystemCallTable system_call_table()
-{
-    return {os::entries(), os::call_count};
-}
-
-} // namespace orbelin::platform
+ORBELIN_DEFINE_CALL_TABLE(ORBELIN_POSIX_CALLS)

@@ -35,3 +35,18 @@ SystemCallTable system_call_table();
 #define ORBELIN_CALL_ENTRY(name, type, original)                                                   \
     {#name, reinterpret_cast<::orbelin::platform::SystemCall>(static_cast<type>(original)),        \
      reinterpret_cast<::orbelin::platform::SystemCall>(static_cast<type>(original))},
+
+// Defines a backend's table from its list, and system_call_table() over it: the one line of a
+// backend's *_calls.cpp.
+#define ORBELIN_DEFINE_CALL_TABLE(LIST)                                                            \
+    namespace orbelin::platform {                                                                  \
+    namespace os {                                                                                 \
+    SystemCallEntry* entries()                                                                     \
+    {                                                                                              \
+        static SystemCallEntry table[] = {LIST(ORBELIN_CALL_ENTRY)};                               \
+        static_assert(sizeof table / sizeof table[0] == call_count);                               \
+        return table;                                                                              \
+    }                                                                                              \
+    }                                                                                              \
+    SystemCallTable system_call_table() { return {os::entries(), os::call_count}; }               \
+    }

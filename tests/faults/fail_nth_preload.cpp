@@ -15,6 +15,8 @@
 //
 // It is not sanitized and allocates nothing itself: it is loaded into setpriv as well, and its
 // malloc serves the dynamic linker from a static buffer until the real one is found.
+#include "nth_call.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -33,11 +35,7 @@ namespace {
 enum Family { kMalloc, kMmap, kThread, kFamilyCount };
 constexpr const char* kFamilies[kFamilyCount] = {"malloc", "mmap", "thread"};
 
-int g_family = -1;
-long g_nth = 0;
-std::atomic<long> g_calls{0};
-std::atomic<int> g_failed{0};
-std::atomic<bool> g_armed{false};
+orbelin::test::NthCall g_call;
 const char* g_arm_name = "data.js";
 const char* g_report = nullptr;
 // What open and creat pass for their folder: they take none, and no descriptor has this value.
@@ -52,18 +50,6 @@ void* next(const char* name) { return ::dlsym(RTLD_NEXT, name); }
     if (!real_fn)                                                                                  \
         real_fn = reinterpret_cast<RealType>(next(name));
 
-// True when this call is the one to fail. Only the chosen family counts, and only once armed.
-bool fail_now(Family family)
-{
-    if (family != g_family || !g_armed.load(std::memory_order_relaxed))
-        return false;
-    const long n = g_calls.fetch_add(1) + 1;
-    if (n != g_nth)
-        return false;
-    g_failed.store(1);
-    return true;
-}
-
 const char* base_name(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
@@ -75,8 +61,8 @@ using Close = int (*)(int);
 
 void arm(const char* path)
 {
-    if (path && !g_armed.load(std::memory_order_relaxed) && std::strcmp(base_name(path), g_arm_name) == 0)
-        g_armed.store(true);
+    if (path && !g_call.armed.load(std::memory_order_relaxed) && std::strcmp(base_name(path), g_arm_name) == 0)
+        g_call.armed.store(true);
 }
 
 template <class T> T fail(int error_number, T result)
@@ -92,9 +78,9 @@ __attribute__((constructor)) void configure()
         for (int f = 0; colon && f < kFamilyCount; ++f)
             if (std::strlen(kFamilies[f]) == static_cast<size_t>(colon - request)
                 && std::strncmp(request, kFamilies[f], colon - request) == 0)
-                g_family = f;
+                g_call.family = f;
         if (colon)
-            g_nth = std::strtol(colon + 1, nullptr, 10);
+            g_call.nth = std::strtol(colon + 1, nullptr, 10);
     }
     if (const char* name = std::getenv("ORBELIN_FAIL_FILE"))
         g_arm_name = name;
@@ -104,7 +90,7 @@ __attribute__((constructor)) void configure()
 // Only for a family of its own: the other families are reported by seam_faults.cpp.
 __attribute__((destructor)) void report()
 {
-    if (!g_report || g_family < 0)
+    if (!g_report || g_call.family < 0)
         return;
     static Open real_open = reinterpret_cast<Open>(next("open"));
     using Write = ssize_t (*)(int, const void*, size_t);
@@ -114,7 +100,7 @@ __attribute__((destructor)) void report()
     if (fd < 0)
         return;
     char line[64];
-    const int n = std::snprintf(line, sizeof line, "%ld %d\n", g_calls.load(), g_failed.load());
+    const int n = std::snprintf(line, sizeof line, "%ld %d\n", g_call.calls.load(), g_call.failed.load());
     (void)!real_write(fd, line, static_cast<size_t>(n));
     real_close(fd);
 }
@@ -187,7 +173,7 @@ void* malloc(size_t size)
 {
     if (!real_malloc && !resolve_allocator())
         return boot_alloc(size);
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_malloc(size);
 }
@@ -196,7 +182,7 @@ void* calloc(size_t count, size_t size)
 {
     if (!real_calloc && !resolve_allocator())
         return boot_alloc(count * size); // static memory starts zeroed
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_calloc(count, size);
 }
@@ -211,7 +197,7 @@ void* realloc(void* p, size_t size)
     }
     if (!real_realloc && !resolve_allocator())
         return boot_alloc(size);
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_realloc(p, size);
 }
@@ -236,7 +222,7 @@ void free(void* p)
 void* aligned_alloc(size_t alignment, size_t size)
 {
     REAL("aligned_alloc", void* (*)(size_t, size_t));
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_fn(alignment, size);
 }
@@ -244,7 +230,7 @@ void* aligned_alloc(size_t alignment, size_t size)
 void* memalign(size_t alignment, size_t size)
 {
     REAL("memalign", void* (*)(size_t, size_t));
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_fn(alignment, size);
 }
@@ -252,7 +238,7 @@ void* memalign(size_t alignment, size_t size)
 int posix_memalign(void** out, size_t alignment, size_t size)
 {
     REAL("posix_memalign", int (*)(void**, size_t, size_t));
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return ENOMEM;
     return real_fn(out, alignment, size);
 }
@@ -260,7 +246,7 @@ int posix_memalign(void** out, size_t alignment, size_t size)
 void* valloc(size_t size)
 {
     REAL("valloc", void* (*)(size_t));
-    if (fail_now(kMalloc))
+    if (g_call.fail_now(kMalloc))
         return fail<void*>(ENOMEM, nullptr);
     return real_fn(size);
 }
@@ -310,7 +296,7 @@ int __openat64_2(int dirfd, const char* path, int flags) { return do_open("opena
 void* mmap(void* at, size_t size, int protection, int flags, int fd, off_t offset)
 {
     REAL("mmap", void* (*)(void*, size_t, int, int, int, off_t));
-    return fail_now(kMmap) ? fail(ENOMEM, MAP_FAILED) : real_fn(at, size, protection, flags, fd, offset);
+    return g_call.fail_now(kMmap) ? fail(ENOMEM, MAP_FAILED) : real_fn(at, size, protection, flags, fd, offset);
 }
 
 void* mmap64(void* at, size_t size, int protection, int flags, int fd, off_t offset)
@@ -321,13 +307,13 @@ void* mmap64(void* at, size_t size, int protection, int flags, int fd, off_t off
 int madvise(void* at, size_t size, int advice)
 {
     REAL("madvise", int (*)(void*, size_t, int));
-    return fail_now(kMmap) ? fail(EINVAL, -1) : real_fn(at, size, advice);
+    return g_call.fail_now(kMmap) ? fail(EINVAL, -1) : real_fn(at, size, advice);
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument)
 {
     REAL("pthread_create", int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*));
-    return fail_now(kThread) ? EAGAIN : real_fn(thread, attributes, start, argument);
+    return g_call.fail_now(kThread) ? EAGAIN : real_fn(thread, attributes, start, argument);
 }
 
 } // extern "C"

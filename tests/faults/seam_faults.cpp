@@ -24,6 +24,8 @@
 //   ORBELIN_SWAP_TO=VICTIM     once data.js has been read to its end (or closed), data.js is
 //                              replaced by a symbolic link to VICTIM: a swap between load and
 //                              save (not on Windows).
+#include "nth_call.h"
+
 #include "system_calls.h"
 
 #include <atomic>
@@ -63,11 +65,7 @@ constexpr const char* kFamilies[kFamilyCount] = {
 // The preloaded library's: this one neither counts them nor reports.
 constexpr const char* kPreloadFamilies[] = {"malloc", "mmap", "thread"};
 
-int g_family = -1;
-long g_nth = 0;
-std::atomic<long> g_calls{0};
-std::atomic<int> g_failed{0};
-std::atomic<bool> g_armed{false};
+orbelin::test::NthCall g_call;
 std::string g_arm_name = "data.js";
 std::string g_report;
 bool g_no_tmpfile = false;
@@ -76,22 +74,10 @@ bool g_slow_write = false;
 std::string g_hold;
 std::atomic<bool> g_held{false};
 
-// True when this call is the one to fail. Only the chosen family counts, and only once armed.
-bool fail_now(Family family)
-{
-    if (family != g_family || !g_armed.load(std::memory_order_relaxed))
-        return false;
-    const long n = g_calls.fetch_add(1) + 1;
-    if (n != g_nth)
-        return false;
-    g_failed.store(1);
-    return true;
-}
-
 // Half of `size` when this is the call to cut short.
 std::size_t shortened(Family family, std::size_t size)
 {
-    return size > 1 && fail_now(family) ? size / 2 : size;
+    return size > 1 && g_call.fail_now(family) ? size / 2 : size;
 }
 
 bool is_separator(char c)
@@ -105,7 +91,7 @@ bool is_separator(char c)
 
 template <class Char> void arm(const Char* path)
 {
-    if (!path || g_armed.load(std::memory_order_relaxed))
+    if (!path || g_call.armed.load(std::memory_order_relaxed))
         return;
     std::string name; // the base name; only an ASCII name can match
     for (const Char* c = path; *c; ++c)
@@ -114,7 +100,7 @@ template <class Char> void arm(const Char* path)
         else
             name += static_cast<char>(*c);
     if (name == g_arm_name)
-        g_armed.store(true);
+        g_call.armed.store(true);
 }
 
 // A pause of the slow disk before a long write; the bytes it lets through.
@@ -139,7 +125,7 @@ bool exists(const std::string& path)
 // A rename or link that would put a temporary file in place: wait while the hold file exists.
 void maybe_hold()
 {
-    if (g_hold.empty() || !g_armed.load() || g_held.exchange(true))
+    if (g_hold.empty() || !g_call.armed.load() || g_held.exchange(true))
         return;
     if (std::FILE* f = std::fopen((g_hold + ".held").c_str(), "wb"))
         std::fclose(f);
@@ -149,10 +135,10 @@ void maybe_hold()
 
 void report()
 {
-    if (g_report.empty() || g_family < 0)
+    if (g_report.empty() || g_call.family < 0)
         return;
     if (std::FILE* f = std::fopen(g_report.c_str(), "wb")) {
-        std::fprintf(f, "%ld %d\n", g_calls.load(), g_failed.load());
+        std::fprintf(f, "%ld %d\n", g_call.calls.load(), g_call.failed.load());
         std::fclose(f);
     }
 }
@@ -181,7 +167,7 @@ HANDLE WINAPI CreateFileW_(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_A
 {
     SYSTEM(CreateFileW);
     arm(path);
-    if (fail_now(kOpen))
+    if (g_call.fail_now(kOpen))
         return fail(how == OPEN_EXISTING || how == TRUNCATE_EXISTING ? kIoError : ERROR_DISK_FULL,
                     INVALID_HANDLE_VALUE);
     return system(path, access, share, security, how, flags, model);
@@ -190,7 +176,7 @@ HANDLE WINAPI CreateFileW_(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_A
 BOOL WINAPI ReadFile_(HANDLE file, LPVOID to, DWORD size, LPDWORD got, LPOVERLAPPED at)
 {
     SYSTEM(ReadFile);
-    if (fail_now(kRead))
+    if (g_call.fail_now(kRead))
         return fail(kIoError, FALSE);
     return system(file, to, static_cast<DWORD>(shortened(kShortRead, size)), got, at);
 }
@@ -198,7 +184,7 @@ BOOL WINAPI ReadFile_(HANDLE file, LPVOID to, DWORD size, LPDWORD got, LPOVERLAP
 BOOL WINAPI WriteFile_(HANDLE file, LPCVOID from, DWORD size, LPDWORD written, LPOVERLAPPED at)
 {
     SYSTEM(WriteFile);
-    if (fail_now(kWrite))
+    if (g_call.fail_now(kWrite))
         return fail(ERROR_DISK_FULL, FALSE);
     return system(file, from, static_cast<DWORD>(shortened(kShortWrite, slowed(size))), written, at);
 }
@@ -206,7 +192,7 @@ BOOL WINAPI WriteFile_(HANDLE file, LPCVOID from, DWORD size, LPDWORD written, L
 BOOL WINAPI FlushFileBuffers_(HANDLE file)
 {
     SYSTEM(FlushFileBuffers);
-    return fail_now(kSync) ? fail(kIoError, FALSE) : system(file);
+    return g_call.fail_now(kSync) ? fail(kIoError, FALSE) : system(file);
 }
 
 // One call for renames, sizes, reservations and attributes: each counts as its own family.
@@ -227,7 +213,7 @@ BOOL WINAPI SetFileInformationByHandle_(HANDLE file, FILE_INFO_BY_HANDLE_CLASS k
     } else if (kind == FileDispositionInfo) {
         family = kUnlink;
     }
-    if (family != kFamilyCount && fail_now(family))
+    if (family != kFamilyCount && g_call.fail_now(family))
         return fail(family == kFallocate ? ERROR_DISK_FULL : kIoError, FALSE);
     return system(file, kind, info, size);
 }
@@ -235,40 +221,40 @@ BOOL WINAPI SetFileInformationByHandle_(HANDLE file, FILE_INFO_BY_HANDLE_CLASS k
 BOOL WINAPI GetFileInformationByHandle_(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info)
 {
     SYSTEM(GetFileInformationByHandle);
-    return fail_now(kStat) ? fail(kIoError, FALSE) : system(file, info);
+    return g_call.fail_now(kStat) ? fail(kIoError, FALSE) : system(file, info);
 }
 
 BOOL WINAPI GetFileInformationByHandleEx_(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
 {
     SYSTEM(GetFileInformationByHandleEx);
-    return fail_now(kStat) ? fail(kIoError, FALSE) : system(file, kind, info, size);
+    return g_call.fail_now(kStat) ? fail(kIoError, FALSE) : system(file, kind, info, size);
 }
 
 DWORD WINAPI GetFinalPathNameByHandleW_(HANDLE file, LPWSTR path, DWORD size, DWORD flags)
 {
     SYSTEM(GetFinalPathNameByHandleW);
-    return fail_now(kReadlink) ? fail(kIoError, DWORD{0}) : system(file, path, size, flags);
+    return g_call.fail_now(kReadlink) ? fail(kIoError, DWORD{0}) : system(file, path, size, flags);
 }
 
 BOOL WINAPI DeviceIoControl_(HANDLE file, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,
                              LPDWORD got, LPOVERLAPPED at)
 {
     SYSTEM(DeviceIoControl);
-    return fail_now(kReadlink) ? fail(kIoError, FALSE) : system(file, code, in, in_size, out, out_size, got, at);
+    return g_call.fail_now(kReadlink) ? fail(kIoError, FALSE) : system(file, code, in, in_size, out, out_size, got, at);
 }
 
 BOOL WINAPI MoveFileExW_(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     SYSTEM(MoveFileExW);
     maybe_hold();
-    return fail_now(kRename) ? fail(kIoError, FALSE) : system(from, to, flags);
+    return g_call.fail_now(kRename) ? fail(kIoError, FALSE) : system(from, to, flags);
 }
 
 BOOL WINAPI ReplaceFileW_(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID)
 {
     SYSTEM(ReplaceFileW);
     maybe_hold();
-    return fail_now(kRename) ? fail(kIoError, FALSE) : system(replaced, replacement, backup, flags, nullptr, nullptr);
+    return g_call.fail_now(kRename) ? fail(kIoError, FALSE) : system(replaced, replacement, backup, flags, nullptr, nullptr);
 }
 
 BOOL WINAPI CreateHardLinkW_(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)
@@ -277,32 +263,32 @@ BOOL WINAPI CreateHardLinkW_(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUT
     if (g_no_hard_links)
         return fail(ERROR_INVALID_FUNCTION, FALSE);
     maybe_hold();
-    return fail_now(kLink) ? fail(kIoError, FALSE) : system(link, existing, security);
+    return g_call.fail_now(kLink) ? fail(kIoError, FALSE) : system(link, existing, security);
 }
 
 BOOL WINAPI DeleteFileW_(LPCWSTR path)
 {
     SYSTEM(DeleteFileW);
-    return fail_now(kUnlink) ? fail(kIoError, FALSE) : system(path);
+    return g_call.fail_now(kUnlink) ? fail(kIoError, FALSE) : system(path);
 }
 
 BOOL WINAPI CreateDirectoryW_(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
 {
     SYSTEM(CreateDirectoryW);
-    return fail_now(kMkdir) ? fail(kIoError, FALSE) : system(path, security);
+    return g_call.fail_now(kMkdir) ? fail(kIoError, FALSE) : system(path, security);
 }
 
 BOOL WINAPI LockFileEx_(HANDLE file, DWORD flags, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED at)
 {
     SYSTEM(LockFileEx);
-    return fail_now(kLock) ? fail(kIoError, FALSE) : system(file, flags, reserved, low, high, at);
+    return g_call.fail_now(kLock) ? fail(kIoError, FALSE) : system(file, flags, reserved, low, high, at);
 }
 
 HANDLE WINAPI FindFirstFileExW_(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,
                                 LPVOID filter, DWORD flags)
 {
     SYSTEM(FindFirstFileExW);
-    return fail_now(kOpendir) ? fail(kIoError, INVALID_HANDLE_VALUE)
+    return g_call.fail_now(kOpendir) ? fail(kIoError, INVALID_HANDLE_VALUE)
                               : system(pattern, level, found, search, filter, flags);
 }
 
@@ -311,14 +297,14 @@ BOOL WINAPI CloseHandle_(HANDLE handle)
 {
     SYSTEM(CloseHandle);
     const BOOL closed = system(handle);
-    return closed && fail_now(kClose) ? fail(kIoError, FALSE) : closed;
+    return closed && g_call.fail_now(kClose) ? fail(kIoError, FALSE) : closed;
 }
 
 int _close_(int fd)
 {
     SYSTEM(_close);
     const int closed = system(fd);
-    if (closed == 0 && fail_now(kClose)) {
+    if (closed == 0 && g_call.fail_now(kClose)) {
         errno = EIO;
         return -1;
     }
@@ -413,7 +399,7 @@ int open_(const char* path, int flags, mode_t mode)
 {
     SYSTEM(open);
     arm(path);
-    if (fail_now(kOpen))
+    if (g_call.fail_now(kOpen))
         return fail(flags & O_CREAT ? ENOSPC : EIO, -1);
     const int fd = system(path, flags, mode);
     opened(AT_FDCWD, path, flags, fd);
@@ -435,7 +421,7 @@ int openat_(int folder, const char* path, int flags, mode_t mode)
     arm(path);
     if (g_no_tmpfile && makes_unnamed_file(flags))
         return fail(EOPNOTSUPP, -1);
-    if (fail_now(kOpen))
+    if (g_call.fail_now(kOpen))
         return fail(flags & O_CREAT || makes_unnamed_file(flags) ? ENOSPC : EIO, -1);
     const int fd = system(folder, path, flags, mode);
     opened(folder, path, flags, fd);
@@ -449,13 +435,13 @@ int close_(int fd)
     if (fd == g_read_fd.load())
         swap_in_link();
     const int closed = system(fd);
-    return fail_now(kClose) ? fail(EIO, -1) : closed;
+    return g_call.fail_now(kClose) ? fail(EIO, -1) : closed;
 }
 
 ssize_t pread_(int fd, void* to, size_t size, off_t at)
 {
     SYSTEM(pread);
-    if (fail_now(kRead))
+    if (g_call.fail_now(kRead))
         return fail(EIO, ssize_t{-1});
     const ssize_t n = system(fd, to, shortened(kShortRead, size), at);
     after_read(fd, n);
@@ -465,100 +451,100 @@ ssize_t pread_(int fd, void* to, size_t size, off_t at)
 ssize_t write_(int fd, const void* from, size_t size)
 {
     SYSTEM(write);
-    return fail_now(kWrite) ? fail(ENOSPC, ssize_t{-1}) : system(fd, from, shortened(kShortWrite, slowed(size)));
+    return g_call.fail_now(kWrite) ? fail(ENOSPC, ssize_t{-1}) : system(fd, from, shortened(kShortWrite, slowed(size)));
 }
 
 ssize_t pwrite_(int fd, const void* from, size_t size, off_t at)
 {
     SYSTEM(pwrite);
-    return fail_now(kWrite) ? fail(ENOSPC, ssize_t{-1})
+    return g_call.fail_now(kWrite) ? fail(ENOSPC, ssize_t{-1})
                             : system(fd, from, shortened(kShortWrite, slowed(size)), at);
 }
 
 int ftruncate_(int fd, off_t size)
 {
     SYSTEM(ftruncate);
-    return fail_now(kTruncate) ? fail(EIO, -1) : system(fd, size);
+    return g_call.fail_now(kTruncate) ? fail(EIO, -1) : system(fd, size);
 }
 
 int posix_fallocate_(int fd, off_t at, off_t size)
 {
     SYSTEM(posix_fallocate);
-    return fail_now(kFallocate) ? ENOSPC : system(fd, at, size);
+    return g_call.fail_now(kFallocate) ? ENOSPC : system(fd, at, size);
 }
 
 int fsync_(int fd)
 {
     SYSTEM(fsync);
-    return fail_now(kSync) ? fail(EIO, -1) : system(fd);
+    return g_call.fail_now(kSync) ? fail(EIO, -1) : system(fd);
 }
 
 int fchmod_(int fd, mode_t mode)
 {
     SYSTEM(fchmod);
-    return fail_now(kChmod) ? fail(EIO, -1) : system(fd, mode);
+    return g_call.fail_now(kChmod) ? fail(EIO, -1) : system(fd, mode);
 }
 
 int fchown_(int fd, uid_t user, gid_t group)
 {
     SYSTEM(fchown);
-    return fail_now(kChown) ? fail(EIO, -1) : system(fd, user, group);
+    return g_call.fail_now(kChown) ? fail(EIO, -1) : system(fd, user, group);
 }
 
 int flock_(int fd, int operation)
 {
     SYSTEM(flock);
-    return fail_now(kLock) ? fail(EIO, -1) : system(fd, operation);
+    return g_call.fail_now(kLock) ? fail(EIO, -1) : system(fd, operation);
 }
 
 int stat_(const char* path, struct stat* st)
 {
     SYSTEM(stat);
-    return fail_now(kStat) ? fail(EIO, -1) : system(path, st);
+    return g_call.fail_now(kStat) ? fail(EIO, -1) : system(path, st);
 }
 
 int lstat_(const char* path, struct stat* st)
 {
     SYSTEM(lstat);
-    return fail_now(kStat) ? fail(EIO, -1) : system(path, st);
+    return g_call.fail_now(kStat) ? fail(EIO, -1) : system(path, st);
 }
 
 int fstat_(int fd, struct stat* st)
 {
     SYSTEM(fstat);
-    return fail_now(kStat) ? fail(EIO, -1) : system(fd, st);
+    return g_call.fail_now(kStat) ? fail(EIO, -1) : system(fd, st);
 }
 
 int fstatat_(int folder, const char* path, struct stat* st, int flags)
 {
     SYSTEM(fstatat);
-    return fail_now(kStat) ? fail(EIO, -1) : system(folder, path, st, flags);
+    return g_call.fail_now(kStat) ? fail(EIO, -1) : system(folder, path, st, flags);
 }
 
 ssize_t readlinkat_(int folder, const char* path, char* to, size_t size)
 {
     SYSTEM(readlinkat);
-    return fail_now(kReadlink) ? fail(EIO, ssize_t{-1}) : system(folder, path, to, size);
+    return g_call.fail_now(kReadlink) ? fail(EIO, ssize_t{-1}) : system(folder, path, to, size);
 }
 
 char* realpath_(const char* path, char* resolved)
 {
     SYSTEM(realpath);
-    return fail_now(kReadlink) ? fail<char*>(EIO, nullptr) : system(path, resolved);
+    return g_call.fail_now(kReadlink) ? fail<char*>(EIO, nullptr) : system(path, resolved);
 }
 
 int renameat_(int from_folder, const char* from, int to_folder, const char* to)
 {
     SYSTEM(renameat);
     maybe_hold();
-    return fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to);
+    return g_call.fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to);
 }
 
 int renameat2_(int from_folder, const char* from, int to_folder, const char* to, unsigned flags)
 {
     SYSTEM(renameat2);
     maybe_hold();
-    return fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
+    return g_call.fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
 }
 
 int linkat_(int from_folder, const char* from, int to_folder, const char* to, int flags)
@@ -567,55 +553,55 @@ int linkat_(int from_folder, const char* from, int to_folder, const char* to, in
     if (g_no_hard_links)
         return fail(EPERM, -1);
     maybe_hold();
-    return fail_now(kLink) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
+    return g_call.fail_now(kLink) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
 }
 
 int unlinkat_(int folder, const char* path, int flags)
 {
     SYSTEM(unlinkat);
-    return fail_now(kUnlink) ? fail(EIO, -1) : system(folder, path, flags);
+    return g_call.fail_now(kUnlink) ? fail(EIO, -1) : system(folder, path, flags);
 }
 
 int unlink_(const char* path)
 {
     SYSTEM(unlink);
-    return fail_now(kUnlink) ? fail(EIO, -1) : system(path);
+    return g_call.fail_now(kUnlink) ? fail(EIO, -1) : system(path);
 }
 
 int mkdir_(const char* path, mode_t mode)
 {
     SYSTEM(mkdir);
-    return fail_now(kMkdir) ? fail(EIO, -1) : system(path, mode);
+    return g_call.fail_now(kMkdir) ? fail(EIO, -1) : system(path, mode);
 }
 
 DIR* opendir_(const char* path)
 {
     SYSTEM(opendir);
-    return fail_now(kOpendir) ? fail<DIR*>(EIO, nullptr) : system(path);
+    return g_call.fail_now(kOpendir) ? fail<DIR*>(EIO, nullptr) : system(path);
 }
 
 DIR* fdopendir_(int fd)
 {
     SYSTEM(fdopendir);
-    return fail_now(kOpendir) ? fail<DIR*>(EIO, nullptr) : system(fd);
+    return g_call.fail_now(kOpendir) ? fail<DIR*>(EIO, nullptr) : system(fd);
 }
 
 char* getcwd_(char* to, size_t size)
 {
     SYSTEM(getcwd);
-    return fail_now(kGetcwd) ? fail<char*>(EIO, nullptr) : system(to, size);
+    return g_call.fail_now(kGetcwd) ? fail<char*>(EIO, nullptr) : system(to, size);
 }
 
 std::FILE* fopen_(const char* path, const char* mode)
 {
     SYSTEM(fopen);
-    return fail_now(kOpen) ? fail<std::FILE*>(EIO, nullptr) : system(path, mode);
+    return g_call.fail_now(kOpen) ? fail<std::FILE*>(EIO, nullptr) : system(path, mode);
 }
 
 ssize_t getrandom_(void* to, size_t size, unsigned flags)
 {
     SYSTEM(getrandom);
-    return fail_now(kRandom) ? fail(ENOSYS, ssize_t{-1}) : system(to, size, flags);
+    return g_call.fail_now(kRandom) ? fail(ENOSYS, ssize_t{-1}) : system(to, size, flags);
 }
 
 void install()
@@ -670,7 +656,7 @@ const bool g_installed = [] {
         bool known = false;
         for (int f = 0; f < kFamilyCount; ++f)
             if (family == kFamilies[f])
-                g_family = f, known = true;
+                g_call.family = f, known = true;
         for (const char* other : kPreloadFamilies)
             known = known || family == other;
         if (!known || text.find(':') == std::string_view::npos) {
@@ -678,7 +664,7 @@ const bool g_installed = [] {
             std::fprintf(stderr, "seam_faults: ORBELIN_FAIL=%s names no family\n", request);
             std::_Exit(99);
         }
-        g_nth = std::strtol(request + family.size() + 1, nullptr, 10);
+        g_call.nth = std::strtol(request + family.size() + 1, nullptr, 10);
     }
     if (const char* name = setting("ORBELIN_FAIL_FILE"))
         g_arm_name = name;
