@@ -91,6 +91,12 @@ std::size_t RecordSearch::start_of(std::size_t number) const
     return number < starts_.size() ? starts_[number] : keys_.size();
 }
 
+void RecordSearch::shift_starts(std::size_t from, std::ptrdiff_t by)
+{
+    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(from); it != starts_.end(); ++it)
+        *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + by);
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> RecordSearch::run_of(const PathCode& code) const
 {
     const std::size_t first = static_cast<std::size_t>(
@@ -167,8 +173,7 @@ bool RecordSearch::follow_removal(const Dashboard& data, const PathCode& code)
                   starts_.begin() + static_cast<std::ptrdiff_t>(end));
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(first),
                ids_.begin() + static_cast<std::ptrdiff_t>(end));
-    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(first); it != starts_.end(); ++it)
-        *it -= bytes;
+    shift_starts(first, -static_cast<std::ptrdiff_t>(bytes));
     return recode(data) == starts_.size();
 }
 
@@ -184,9 +189,7 @@ bool RecordSearch::follow_edit(const Dashboard& data, const PathCode& code)
     const std::size_t old_start = starts_[number];
     const std::size_t old_size = start_of(number + 1) - old_start;
     keys_.replace(old_start, old_size, fresh);
-    const std::size_t new_size = fresh.size();
-    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(number) + 1; it != starts_.end(); ++it)
-        *it = *it - old_size + new_size;
+    shift_starts(number + 1, static_cast<std::ptrdiff_t>(fresh.size()) - static_cast<std::ptrdiff_t>(old_size));
     return true;
 }
 
@@ -216,8 +219,7 @@ bool RecordSearch::follow_addition(const Dashboard& data, const PathCode& code)
     for (std::size_t& start : starts)
         start += at;
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(place), starts.begin(), starts.end());
-    for (auto it = starts_.begin() + static_cast<std::ptrdiff_t>(end); it != starts_.end(); ++it)
-        *it += fresh.size();
+    shift_starts(end, static_cast<std::ptrdiff_t>(fresh.size()));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dashboard.h"
 #include "path_code.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ private:
     void add(const json::Value& record, const PathCode& code);
     // Where the key of record `number` begins; the end of the keys for the number past the last.
     std::size_t start_of(std::size_t number) const;
+    // Moves where the keys of the records from `from` on begin, after keys before them changed
+    // size.
+    void shift_starts(std::size_t from, std::ptrdiff_t by);
     // The numbers of the record at `code` and of the first record after all it holds, as the
     // keys stand; nullopt when they hold no such record.
     std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;

@@ -216,22 +216,41 @@ File open_path(const std::wstring& path, Access access, bool follow, int& error)
     return file;
 }
 
-// The path of `name` in `folder`, once the folder's path is seen to lead to the folder held
-// open still: Win32 has no calls relative to an open folder.
-int path_in(const Folder& folder, const char* name, std::wstring& path)
+// The folder's path with a backslash at its end, once the path is seen to lead to the folder
+// held open still: Win32 has no calls relative to an open folder.
+int checked_path_of(const Folder& folder, std::wstring& path)
 {
     FileInfo held, now;
     if (int error = fill(handle_of(folder.fd()), held))
         return error;
-    const std::wstring folder_path = system_path(folder.path());
-    if (int error = info_at_path(folder_path, false, now))
+    path = system_path(folder.path());
+    if (int error = info_at_path(path, false, now))
         return error;
     if (now.kind != Kind::Folder || now.device != held.device || now.inode != held.inode)
         return ENOENT;
-    path = folder_path;
     if (path.back() != L'\\')
         path += L'\\';
+    return 0;
+}
+
+// The path of `name` in `folder`.
+int path_in(const Folder& folder, const char* name, std::wstring& path)
+{
+    if (int error = checked_path_of(folder, path))
+        return error;
     path += wide(name);
+    return 0;
+}
+
+// The paths of two names in `folder`, the folder checked once.
+int paths_in(const Folder& folder, const char* from, const char* to, std::wstring& from_path,
+             std::wstring& to_path)
+{
+    std::wstring in;
+    if (int error = checked_path_of(folder, in))
+        return error;
+    from_path = in + wide(from);
+    to_path = in + wide(to);
     return 0;
 }
 
@@ -559,9 +578,7 @@ File open_file_at(const Folder& folder, const char* name, Access access, int& er
 int rename_at(const Folder& folder, const char* from, const char* to)
 {
     std::wstring from_path, to_path;
-    if (int error = path_in(folder, from, from_path))
-        return error;
-    if (int error = path_in(folder, to, to_path))
+    if (int error = paths_in(folder, from, to, from_path, to_path))
         return error;
     // POSIX semantics: the name changes over at once, even while the file replaced is open.
     HANDLE handle = os::CreateFileW(from_path.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
@@ -601,9 +618,7 @@ int rename_at(const Folder& folder, const char* from, const char* to)
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 {
     std::wstring from_path, to_path;
-    if (int error = path_in(folder, from, from_path))
-        return error;
-    if (int error = path_in(folder, to, to_path))
+    if (int error = paths_in(folder, from, to, from_path, to_path))
         return error;
     // Without MOVEFILE_REPLACE_EXISTING a taken name fails the rename in one step.
     return os::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : last_error();
@@ -612,9 +627,7 @@ int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 int link_at(const Folder& folder, const char* from, const char* to)
 {
     std::wstring from_path, to_path;
-    if (int error = path_in(folder, from, from_path))
-        return error;
-    if (int error = path_in(folder, to, to_path))
+    if (int error = paths_in(folder, from, to, from_path, to_path))
         return error;
     // FAT has no hard links: ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED, both EOPNOTSUPP.
     return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();

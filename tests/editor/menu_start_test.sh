@@ -8,28 +8,11 @@
 # remembers nothing.
 # Usage: menu_start_test.sh path/to/orbelin path/to/close_window_x11 path/to/the.desktop
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common/editor_in_xvfb.sh"
 
 orbelin=$(realpath "$1")
 close_window=$(realpath "$2")
 desktop=$3
-work=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
-    exit 1
-}
 
 # The Exec line of a group of the desktop entry, as words, with the built program first and
 # the field code %f (no file, as from the menu) left out.

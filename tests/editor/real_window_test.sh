@@ -5,28 +5,11 @@
 # anything in the home folder.
 # Usage: real_window_test.sh path/to/orbelin path/to/close_window_x11
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common/editor_in_xvfb.sh"
 
 orbelin=$(realpath "$1")
 close_window=$(realpath "$2")
 shot="$PWD/real_window.png"
-work=$(mktemp -d)
-xvfb_pid=
-editor_pid=
-
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
-    exit 1
-}
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 

@@ -6,35 +6,14 @@
 # appears in its working directory.
 # Usage: installed_layout_test.sh BUILD_DIR TEST_DATA_DIR VERSION APP_ID CLOSE_WINDOW_X11
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common/editor_in_xvfb.sh"
 
 build=$(realpath "$1")
 fixtures=$(realpath "$2")
 version=$3
 id=$4
 close_window=$(realpath "$5")
-work=$(mktemp -d)
 root="$work/root"
-xvfb_pid=
-editor_pid=
-
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
-    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "Xvfb had ended:" >&2
-        sed 's/^/Xvfb: /' "$work/xvfb.log" >&2
-    fi
-    exit 1
-}
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" ||
     fail "install: $(cat "$work/install.log")"
