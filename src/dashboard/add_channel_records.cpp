@@ -108,7 +108,45 @@ AddOutcome add_records(Dashboard& data, const NewChannel& channel)
     return AddOutcome{std::nullopt, std::move(undo), added};
 }
 
+AddOutcome add_list(Dashboard& data, std::string_view group, std::string_view category,
+                    std::string_view subcategory, std::span<const ChannelTexts> channels)
+{
+    if (channels.empty())
+        return AddOutcome{std::nullopt, [] {}, {}};
+    const ChannelTexts& first = channels.front();
+    AddOutcome outcome =
+        add_records(data, NewChannel{group, category, subcategory, first.name, first.desc, first.url});
+    if (outcome.problem)
+        return outcome;
+    // The rest go after the first in its list. Its undo takes that list (or the new record
+    // holding it) back to where it was before the first, and so takes these too.
+    PathCode place = *outcome.added;
+    for (int d = place.depth(); d < 3; ++d)
+        place.index[d] = 0;
+    place.level = Level::Subcategory;
+    json::ArrayBody* list = child_list(locate(data, place)->record(), Level::Subcategory);
+    try {
+        json::Document& doc = data.doc();
+        for (const ChannelTexts& channel : channels.subspan(1))
+            doc.append(*list, new_channel(doc, NewChannel{{}, {}, {}, channel.name, channel.desc, channel.url}));
+    } catch (...) {
+        outcome.undo();
+        throw;
+    }
+    return outcome;
+}
+
 } // namespace
+
+AddOutcome add_channel_list(Dashboard& data, std::string_view group, std::string_view category,
+                            std::string_view subcategory, std::span<const ChannelTexts> channels)
+{
+    try {
+        return add_list(data, group, category, subcategory, channels);
+    } catch (const std::bad_alloc&) {
+        return AddOutcome{out_of_memory("De kanalen zijn niet toegevoegd", data.file_name()), [] {}, {}};
+    }
+}
 
 AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel)
 {

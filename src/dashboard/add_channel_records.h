@@ -6,6 +6,7 @@
 #include "path_code.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace orbelin {
@@ -35,5 +36,15 @@ struct AddOutcome {
 // - a found record whose list member holds something else than a list is left alone: nothing
 //   changes and `problem` says which record it is.
 AddOutcome add_channel_records(Dashboard& data, const NewChannel& channel);
+
+// The texts of one channel of several filed at once; already trimmed.
+struct ChannelTexts {
+    std::string_view name, desc, url;
+};
+// Files `channels`, in their order, last under one group, category and subcategory found or
+// created as add_channel_records does: one change, which `undo` takes back whole. Nothing
+// changes for an empty `channels` (`added` is then nullopt).
+AddOutcome add_channel_list(Dashboard& data, std::string_view group, std::string_view category,
+                            std::string_view subcategory, std::span<const ChannelTexts> channels);
 
 } // namespace orbelin
