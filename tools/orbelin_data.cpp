@@ -5,6 +5,8 @@
 #include "data_file.h"
 #include "orbelin_version.h"
 #include "record_counts.h"
+#include "channel_commands.h"
+#include "loaded_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,42 +15,31 @@
 #include <vector>
 
 using namespace orbelin;
+using orbelin::tool::print_message;
+using orbelin::tool::usable;
 
 namespace {
 
 constexpr const char* kUsage =
     "Gebruik:\n"
-    "  orbelin-data check BESTAND          leest BESTAND zoals de editor data.js leest en telt\n"
-    "                                      groepen, categorieën, subcategorieën en kanalen\n"
+    "  orbelin-data check BESTAND          leest BESTAND zoals de editor data.js leest, telt\n"
+    "                                      groepen, categorieën, subcategorieën en kanalen en noemt\n"
+    "                                      kanalen die op meer plaatsen staan en URL's die geen\n"
+    "                                      kanaal-URL zijn\n"
     "  orbelin-data format BESTAND [UIT]   leest BESTAND en schrijft het zoals de editor opslaat,\n"
     "                                      naar UIT of, zonder UIT, veilig in BESTAND zelf\n"
+    "  orbelin-data import BESTAND EXPORT GROEP CATEGORIE SUBCATEGORIE\n"
+    "                                      voegt de kanalen uit EXPORT (Google Takeout, NewPipe,\n"
+    "                                      FreeTube, OPML of een lijst van URL's; - is de\n"
+    "                                      standaardinvoer) die nog niet in BESTAND staan achteraan\n"
+    "                                      toe aan die subcategorie, in één keer opgeslagen\n"
+    "  orbelin-data export BESTAND opml    schrijft de kanalen als OPML 2.0 naar de standaarduitvoer,\n"
+    "                                      voor RSS-lezers\n"
     "  orbelin-data -h, --help             toont deze uitleg\n"
     "  orbelin-data -v, --version          toont het versienummer en de licentie\n"
     "\n"
-    "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep.\n";
-
-void print_message(const Message& message)
-{
-    std::fprintf(stderr, "%s\n%s\n", message.title.c_str(), message.text.c_str());
-}
-
-// The editor starts empty on a missing data.js, but a file named here that is not there is a
-// typo or a wrong folder: reading it as empty data would let `format` overwrite OUT with nothing.
-bool usable(const std::string& path, const LoadResult& loaded)
-{
-    bool ok = true;
-    if (loaded.missing) {
-        print_message(Message{Message::Kind::Error, "Fout",
-                              "Kan " + path + " niet lezen: het bestand bestaat niet."});
-        ok = false;
-    } else if (loaded.error) {
-        print_message(*loaded.error);
-        ok = false;
-    }
-    if (loaded.interrupted_save)
-        print_message(*loaded.interrupted_save);
-    return ok;
-}
+    "Afsluitcode: 0 gelukt, 1 geweigerd (het bestand of de export kon niet worden gelezen of\n"
+    "geschreven), 2 verkeerde aanroep.\n";
 
 int check(const std::string& path)
 {
@@ -71,6 +62,7 @@ int check(const std::string& path)
                     "niet terug, en Orbelin en format bewaren het bestand daarom eerst als "
                     "reservekopie.\n",
                     path.c_str());
+    orbelin::tool::print_channel_findings(path, loaded.data);
     return 0;
 }
 
@@ -109,9 +101,10 @@ int run(int argc, char** argv)
             return 0;
         }
     }
-    // File names that begin with "-" are taken for unknown options; "./-naam" reaches them.
+    // File names that begin with "-" are taken for unknown options; "./-naam" reaches them. A
+    // lone "-" is standard input.
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-')
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
             return wrong_call();
     if (argc < 2)
         return wrong_call();
@@ -122,6 +115,10 @@ int run(int argc, char** argv)
         std::string out = argc == 4 ? argv[3] : std::string();
         return format(argv[2], argc == 4 ? &out : nullptr);
     }
+    if (command == "import" && argc == 7)
+        return orbelin::tool::import_channels(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (command == "export" && argc == 4 && std::strcmp(argv[3], "opml") == 0)
+        return orbelin::tool::export_opml(argv[2]);
     return wrong_call();
 }
 
