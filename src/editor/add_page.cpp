@@ -81,6 +81,18 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
     return entry;
 }
 
+// A line of information under a field: never the keyboard's, read by screen readers as a
+// label and as the field's description.
+QLabel* add_hint(QGridLayout* grid, QWidget* page, int row)
+{
+    auto* hint = new QLabel(page);
+    hint->setFocusPolicy(Qt::NoFocus);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #b45309; }"));
+    place(grid, hint, row, 1, 1, Qt::AlignLeft | Qt::AlignVCenter, QMargins(10, 0, 10, 0));
+    return hint;
+}
+
 } // namespace
 
 void DashboardGUI::create_add_widgets()
@@ -100,19 +112,28 @@ void DashboardGUI::create_add_widgets()
     QObject::connect(cat_cb, &PickerComboBox::changed_by_user, tab_add,
                      [this] { on_cat_change(); });
 
+    // A name that is almost one already there; the line names the one probably meant.
+    place_hint = add_hint(grid, tab_add, 3);
+    for (PickerComboBox* picker : {group_cb, cat_cb, sub_cb})
+        QObject::connect(picker, &PickerComboBox::changed_by_user, tab_add,
+                         [this, picker] { update_place_hint(picker); });
+
     auto* separator = new QFrame(tab_add);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    place(grid, separator, 3, 0, 2, {}, kSeparatorPadding);
+    place(grid, separator, 4, 0, 2, {}, kSeparatorPadding);
 
-    name_entry = add_entry(grid, tab_add, QStringLiteral("Kanaal Naam:"), 4);
-    desc_entry = add_entry(grid, tab_add, QStringLiteral("Omschrijving:"), 5);
-    url_entry = add_entry(grid, tab_add, QStringLiteral("YouTube URL:"), 6);
+    name_entry = add_entry(grid, tab_add, QStringLiteral("Kanaal Naam:"), 5);
+    desc_entry = add_entry(grid, tab_add, QStringLiteral("Omschrijving:"), 6);
+    url_entry = add_entry(grid, tab_add, QStringLiteral("YouTube URL:"), 7);
+    // Whether the file holds the channel already, while its URL is typed or pasted.
+    url_hint = add_hint(grid, tab_add, 8);
+    QObject::connect(url_entry, &QLineEdit::textChanged, tab_add, [this] { update_url_hint(); });
 
     QPushButton* add_button = make_plain_button(
         tab_add, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica_with_desktop(10, true),
         PlainButtonLook{QStringLiteral("#38bdf8"), QStringLiteral("#0f172a"), 0, 8, true});
-    place(grid, add_button, 7, 0, 2, {}, kAddButtonPadding);
+    place(grid, add_button, 9, 0, 2, {}, kAddButtonPadding);
     QObject::connect(add_button, &QPushButton::clicked, tab_add, [this] { add_channel(); });
 }
 
@@ -155,6 +176,30 @@ void DashboardGUI::list_in_picker(PickerComboBox* picker, const json::ArrayBody*
     picker->set_list(list_names(list, level));
 }
 
+void DashboardGUI::import_channels(const std::string& group, const std::string& category,
+                                   const std::string& subcategory, const std::vector<ChannelTexts>& channels)
+{
+    AddOutcome outcome = add_channel_list(data, group, category, subcategory, channels);
+    if (outcome.problem) {
+        show_data_message(root, *outcome.problem);
+        return;
+    }
+    // A failed write has shown its box and taken the new records out again.
+    if (!save_or_undo(outcome.undo))
+        return;
+    if (tree_search_ && outcome.added)
+        tree_search_->follow_addition(*outcome.added);
+
+    show_information(root, QStringLiteral("Kanalen geïmporteerd"),
+                     display_text(counted(Level::Channel, channels.size())) + QStringLiteral(" toegevoegd aan ")
+                         + display_text(group + " › " + category + " › " + subcategory) + QStringLiteral(" in ")
+                         + QString::fromStdString(data.file_name()) + QLatin1Char('.'));
+    update_group_dropdown();
+    update_url_hint();
+    if (tree && notebook->currentIndex() == 1)
+        populate_tree();
+}
+
 void DashboardGUI::add_channel()
 {
     const std::string group = group_cb->name();
@@ -190,6 +235,7 @@ void DashboardGUI::add_channel()
     desc_entry->clear();
     url_entry->clear();
     update_group_dropdown();
+    place_hint->clear();
     // The next channel, often for the same place, starts at its name.
     name_entry->setFocus(Qt::OtherFocusReason);
 }

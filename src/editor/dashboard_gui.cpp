@@ -134,6 +134,7 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
     update_group_dropdown();
+    set_up_import();
 
     // From now on a change of the file on disk is read soon after it happens; one made since
     // the load above is looked for at once.

@@ -1,12 +1,16 @@
 // The running editor: owns the main window's content and the dashboard data.
 // Its member functions are spread over one source file per page or dialog:
 //   dashboard_gui.cpp   constructor, data file, notebook
-//   add_page.cpp        the add form, its pickers and add_channel
+//   add_page.cpp        the add form, its pickers, add_channel and import_channels
+//   add_hints.cpp       the add form's lines on a known channel and a near name
+//   import_dialog.cpp   Ctrl+I, a dropped file and the import dialog
 //   manage_page.cpp     the structure tree, moving, sorting and deleting
 //   edit_dialog.cpp     the edit dialog and its two save actions
 //   data_reload.cpp     keeping up with the data file when it changes on disk
 #pragma once
 
+#include "add_channel_records.h"
+#include "channel_places.h"
 #include "dashboard.h"
 #include "data_file.h"
 #include "move_to_parent.h"
@@ -18,8 +22,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QLabel;
 class QLineEdit;
+class QString;
 class QStyle;
 class QTabWidget;
 class QTreeView;
@@ -38,6 +45,9 @@ inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
 // The data role of a tree row that holds its record's name as shown, without symbol or
 // brackets.
 inline constexpr int NameRole = 0x0100 + 2;
+// The data role of a channel row that holds its URL as stored (as shown: cut when very long);
+// no value for other rows, or a channel without a text URL.
+inline constexpr int UrlRole = 0x0100 + 3;
 
 class DashboardGUI {
 public:
@@ -85,6 +95,20 @@ public:
     void on_group_change();
     void on_cat_change();
     void add_channel();
+    // Files `channels` last under the three names as one change, written at once, and says
+    // how many went where; the import's "Importeren".
+    void import_channels(const std::string& group, const std::string& category,
+                         const std::string& subcategory, const std::vector<ChannelTexts>& channels);
+    // Asks for an export with the file chooser when `path` is empty, reads it and shows the
+    // import dialog (import_dialog.cpp).
+    void open_import(const QString& path = {});
+    // Ctrl+I and a file dropped on the window open the import.
+    void set_up_import();
+    // The hint under the URL entry: where the file holds that channel already, or that the
+    // text is not a channel's URL.
+    void update_url_hint();
+    // The hint under the pickers for the name typed in `picker`: a near name, offered first by Down.
+    void update_place_hint(PickerComboBox* picker);
 
     QWidget* root = nullptr;
     QStyle* style = nullptr;
@@ -98,7 +122,11 @@ public:
     QLineEdit* name_entry = nullptr;
     QLineEdit* desc_entry = nullptr;
     QLineEdit* url_entry = nullptr;
+    QLabel* url_hint = nullptr;
+    QLabel* place_hint = nullptr;
     QTreeView* tree = nullptr;
+    // Under the tree: the selected channel's URL.
+    QLabel* channel_url_line = nullptr;
 
 private:
     enum class Saved { Yes, Failed, ReadAgain };
@@ -116,6 +144,10 @@ private:
     // Lists the names of `list`'s records in `picker`, or none when the memory left cannot
     // hold them (after a box that says so).
     void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
+
+    // Where each channel stands, made when a hint first needs it after a change of the data.
+    const ChannelPlaces& channel_places();
+    std::unique_ptr<ChannelPlaces> channel_places_;
 
     DataFile data_file_;
     ReadAhead* read_ahead_ = nullptr;

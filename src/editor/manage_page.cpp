@@ -124,6 +124,21 @@ void DashboardGUI::create_manage_widgets()
         move_item_to(code, to);
     });
 
+    // The selected channel's URL, under the tree; other rows show none.
+    channel_url_line = new QLabel(tab_manage);
+    channel_url_line->setObjectName(QStringLiteral("channel_url_line"));
+    channel_url_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    channel_url_line->setFocusPolicy(Qt::NoFocus);
+    page->addSpacing(5);
+    page->addWidget(channel_url_line);
+    auto show_url = [this] {
+        const QString url = selected_row(tree).data(UrlRole).toString();
+        channel_url_line->setText(url);
+        channel_url_line->setToolTip(url);
+    };
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, channel_url_line, show_url);
+    QObject::connect(model, &QAbstractItemModel::modelReset, channel_url_line, show_url);
+
     auto* btn_frame = new QWidget(main_frame);
     auto* column = new QVBoxLayout(btn_frame);
     column->setContentsMargins(10, 0, 0, 0);

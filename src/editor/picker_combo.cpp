@@ -50,7 +50,7 @@ private:
         case Qt::Key_Down:
             // Down opens the list rather than stepping through it.
             if (plain)
-                picker_->showPopup();
+                picker_->open_list();
             return plain;
         case Qt::Key_Up:
         case Qt::Key_PageUp:
@@ -87,6 +87,16 @@ PickerComboBox::PickerComboBox(QWidget* parent) : QComboBox(parent)
     installEventFilter(new PickerKeys(this));
     // A choice from the list, also of the entry already chosen.
     connect(this, &QComboBox::activated, this, [this] { emit changed_by_user(); });
+}
+
+void PickerComboBox::open_list()
+{
+    showPopup();
+    if (offered_ >= 0 && offered_ < count()) {
+        const QModelIndex row = model()->index(offered_, 0);
+        view()->setCurrentIndex(row);
+        view()->scrollTo(row, QAbstractItemView::PositionAtTop);
+    }
 }
 
 QString PickerComboBox::text() const
@@ -149,6 +159,7 @@ void PickerComboBox::set_list(const std::vector<std::string_view>& names)
         static_cast<QStringListModel*>(model())->setStringList(values);
         setCurrentIndex(-1);
     }
+    offered_ = -1;
     set_text(kept);
 }
 

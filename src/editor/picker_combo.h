@@ -33,6 +33,13 @@ public:
     // storage does).
     void set_list(const std::vector<std::string_view>& names);
 
+    // The listed value that Down shows first when it opens the list (the one a near name hint
+    // offers); -1 for none.
+    void set_offered(int row) { offered_ = row; }
+    int offered() const { return offered_; }
+    // Opens the list, on the offered value when there is one.
+    void open_list();
+
 signals:
     void changed_by_user();
 
@@ -40,6 +47,7 @@ private:
     // The names that their listed values cannot show, by position, in order. Usually none: a
     // list of millions of names costs nothing here.
     std::vector<std::pair<int, std::string_view>> unshown_names_;
+    int offered_ = -1;
 };
 
 } // namespace orbelin::ui

@@ -1,5 +1,7 @@
 #include "structure_model.h"
 
+#include "channel_places.h"
+
 #include "dashboard_gui.h"
 #include "display_text.h"
 
@@ -274,7 +276,7 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()
         || (role != Qt::DisplayRole && role != PathCodeRole && role != NameRole
-            && role != Qt::AccessibleTextRole))
+            && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole && role != UrlRole))
         return {};
     const PathCode code = code_of(index);
     std::optional<RecordSlot> slot = locate(data_, code);
@@ -282,6 +284,12 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == PathCodeRole)
         return QString::fromStdString(format_path_code(code));
+    if (role == Qt::ToolTipRole || role == UrlRole) {
+        // A channel's URL, where the mouse rests on its row and under the tree.
+        const std::optional<std::string_view> url =
+            code.level == Level::Channel ? channel_url_of(slot->record()) : std::nullopt;
+        return url ? QVariant(display_text(*url)) : QVariant();
+    }
     if (role == NameRole || role == Qt::AccessibleTextRole) {
         const QString name =
             display_text(record_name(slot->record(), code.level).value_or(std::string_view{}));

@@ -1,0 +1,80 @@
+// The add form's lines of information: that the file already holds the channel whose URL is
+// typed (or that the text is no channel's URL), and that a typed group, category or subcategory
+// name is almost one already there. They only inform: adding stays as it is.
+#include "dashboard_gui.h"
+
+#include "channel_url.h"
+#include "display_text.h"
+#include "find_by_name.h"
+#include "form_fields.h"
+#include "near_name.h"
+#include "picker_combo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orbelin::ui {
+
+namespace {
+
+void show_hint(QLabel* hint, QWidget* field, const QString& text)
+{
+    hint->setText(text);
+    // A screen reader hears it with the field, and as the label's text.
+    field->setAccessibleDescription(text);
+}
+
+} // namespace
+
+const ChannelPlaces& DashboardGUI::channel_places()
+{
+    if (!channel_places_)
+        channel_places_ = std::make_unique<ChannelPlaces>(data);
+    return *channel_places_;
+}
+
+void DashboardGUI::update_url_hint()
+{
+    const std::string typed = trimmed(url_entry->text());
+    QString text;
+    if (!typed.empty()) {
+        const std::optional<std::string> key = channel_key(typed);
+        if (!key) {
+            text = QStringLiteral("Geen YouTube-kanaal-URL");
+        } else if (const auto found = channel_places().find(*key)) {
+            const json::Value& record = locate(data, found->first)->record();
+            text = QStringLiteral("Staat al in ") + display_text(place_text(data, found->first))
+                   + QStringLiteral(" als '")
+                   + display_text(record_name(record, Level::Channel).value_or(std::string_view{}))
+                   + QLatin1Char('\'');
+            if (found->more == 1)
+                text += QStringLiteral(" (en op 1 andere plaats)");
+            else if (found->more > 1)
+                text += QStringLiteral(" (en op %1 andere plaatsen)").arg(found->more);
+        }
+    }
+    show_hint(url_hint, url_entry, text);
+}
+
+void DashboardGUI::update_place_hint(PickerComboBox* picker)
+{
+    // The list the picker's name is looked up in: under the group and category named exactly.
+    const json::ArrayBody* list = &data.groups();
+    Level level = Level::Group;
+    for (PickerComboBox* above : {group_cb, cat_cb}) {
+        if (above == picker)
+            break;
+        const std::optional<std::uint32_t> found = find_by_name(list, level, above->name());
+        list = found ? child_list((*list)[*found], level) : nullptr;
+        level = static_cast<Level>(static_cast<int>(level) + 1);
+    }
+    const std::optional<std::uint32_t> near = near_name(list, level, picker->name());
+    QString text;
+    if (near)
+        text = QStringLiteral("Nieuw — bedoel je '")
+               + display_text(record_name((*list)[*near], level).value_or(std::string_view{})) + QStringLiteral("'?");
+    picker->set_offered(near ? static_cast<int>(*near) : -1);
+    show_hint(place_hint, picker, text);
+}
+
+} // namespace orbelin::ui
