@@ -20,6 +20,8 @@ namespace {
 void show_hint(QLabel* hint, QWidget* field, const QString& text)
 {
     hint->setText(text);
+    // Shown only while it has something to say, so that the form stands as before otherwise.
+    hint->setVisible(!text.isEmpty());
     // A screen reader hears it with the field, and as the label's text.
     field->setAccessibleDescription(text);
 }

@@ -90,6 +90,7 @@ QLabel* add_hint(QGridLayout* grid, QWidget* page, int row)
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint->setStyleSheet(QStringLiteral("QLabel { color: #b45309; }"));
     place(grid, hint, row, 1, 1, Qt::AlignLeft | Qt::AlignVCenter, QMargins(10, 0, 10, 0));
+    hint->hide();
     return hint;
 }
 
@@ -235,7 +236,7 @@ void DashboardGUI::add_channel()
     desc_entry->clear();
     url_entry->clear();
     update_group_dropdown();
-    place_hint->clear();
+    update_place_hint(group_cb);
     // The next channel, often for the same place, starts at its name.
     name_entry->setFocus(Qt::OtherFocusReason);
 }

@@ -208,6 +208,10 @@ TEST_F(MainWindow, AddFormLayout)
         {"YouTube URL:", gui->url_entry, 35},
     };
     QList<QLabel*> labels = gui->tab_add->findChildren<QLabel*>();
+    // The lines of information stay hidden while they have nothing to say.
+    labels.removeIf([this](const QLabel* label) { return label == gui->url_hint || label == gui->place_hint; });
+    EXPECT_FALSE(gui->url_hint->isVisibleTo(gui->tab_add));
+    EXPECT_FALSE(gui->place_hint->isVisibleTo(gui->tab_add));
     ASSERT_EQ(labels.size(), 6);
     int column_1_left = 0;
     int column_1_right = 0;
