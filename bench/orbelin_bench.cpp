@@ -12,7 +12,15 @@
 //                                     then LATER more, each timed end to end
 //   orbelin_bench search FILE REPS    a fresh editor on FILE: each keystroke of a search in the
 //                                     structure tree, the first after a rebuild apart, and F3
+//   orbelin_bench channels FILE REPS  the places of every channel made and asked; 10,000 new
+//                                     channels imported against a save of FILE, in the data layer
+//                                     and through the window; each keystroke of the add page's
+//                                     hint for a known channel, the first after a change apart
+#include "add_channel_records.h"
 #include "app_setup.h"
+#include "channel_export.h"
+#include "channel_places.h"
+#include "channel_url.h"
 #include "dashboard_gui.h"
 #include "data_file.h"
 #include "find_records.h"
@@ -27,6 +35,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 #include <QTreeView>
 #include <QWidget>
 
@@ -446,6 +456,102 @@ int search(const std::string& file, int reps)
     return 0;
 }
 
+// A Takeout subscriptions.csv of `count` channels, none of them in the generated files (whose
+// channels all go by handle).
+std::string takeout_csv(int count)
+{
+    std::string csv = "Channel Id,Channel Url,Channel Title\n";
+    for (int i = 0; i < count; ++i) {
+        std::string id = "UC" + std::to_string(1000000000 + i);
+        id.resize(24, 'x');
+        csv += id + ",http://www.youtube.com/channel/" + id + ",Kanaal " + std::to_string(i) + "\n";
+    }
+    return csv;
+}
+
+// What an import costs beside what a save costs, and the add page's hint for a known channel.
+int channels(const std::string& file, int reps)
+{
+    const std::string csv = takeout_csv(10000);
+    fs::path dir = fs::temp_directory_path() / ("orbelin-channels-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    write_all("subscriptions.csv", csv);
+    {
+        orbelin::LoadResult loaded = orbelin::read_data_file(file);
+        for (int i = 0; i < reps; ++i) {
+            std::optional<orbelin::ChannelPlaces> places;
+            record("channel_places_made", seconds_of([&] { places.emplace(loaded.data); }));
+            const std::string key = *orbelin::channel_key(*orbelin::channel_url_of(
+                orbelin::locate(loaded.data, orbelin::PathCode{orbelin::Level::Channel, {}})->record()));
+            record("channel_places_find", seconds_of([&] { places->find(key); }));
+        }
+    }
+    for (int i = 0; i < reps; ++i) {
+        fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
+        orbelin::DataFile data_file("data.js");
+        orbelin::LoadResult loaded = data_file.load();
+        record("save_data", seconds_of([&] { data_file.save(loaded.data); }));
+        // As orbelin-data import does it once the file is read: the export read, the channels
+        // already there found, the rest filed and saved.
+        record("import_10000_data_layer", seconds_of([&] {
+            const orbelin::ExportRead exported = orbelin::read_channel_export(csv, "subscriptions.csv");
+            std::vector<orbelin::ChannelTexts> added;
+            const orbelin::ChannelPlaces places(loaded.data);
+            for (const orbelin::ExportedChannel& channel : exported.channels->channels)
+                if (!places.find(channel.key))
+                    added.push_back(orbelin::ChannelTexts{channel.name, "", channel.url});
+            orbelin::add_channel_list(loaded.data, "Import", "Takeout", "Abonnementen", added);
+            if (!data_file.save(loaded.data).ok)
+                std::abort();
+        }));
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+
+    const auto before = [] { answer_boxes_yes(); };
+    on_fresh_editor(file, "orbelin-channels-", before, [&](DashboardGUI& gui) {
+        write_all("subscriptions.csv", csv);
+        gui.notebook->setCurrentIndex(0);
+        QApplication::processEvents();
+        // Each keystroke timed; the slowest of each URL typed apart: the one at which the text
+        // first is a channel's URL, when the places are made.
+        auto type_url = [&] {
+            gui.url_entry->clear();
+            gui.url_entry->setFocus();
+            double slowest = 0;
+            for (const QChar c : QStringLiteral("https://m.youtube.com/@boek")) {
+                const double seconds = gui_seconds_of([&] {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(gui.url_entry, &press);
+                });
+                record("url_hint_key", seconds);
+                slowest = std::max(slowest, seconds);
+            }
+            record("url_hint_slowest_key_after_change", slowest);
+        };
+        for (int i = 0; i < reps; ++i) {
+            type_url();
+            gui.save_data(); // as every change does: the places are made anew when next needed
+            QApplication::processEvents();
+        }
+        gui.group_cb->set_text("Import");
+        gui.cat_cb->set_text("Takeout");
+        gui.sub_cb->set_text("Venster");
+        for (int i = 0; i < reps; ++i) {
+            // The dialog accepted as soon as it shows, with every channel checked.
+            QTimer::singleShot(0, [] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
+            record("import_10000_window", gui_seconds_of([&] { gui.open_import(QStringLiteral("subscriptions.csv")); }));
+            record("save_data_window", gui_seconds_of([&] { gui.save_data(); }));
+            gui.sub_cb->set_text(QStringLiteral("Venster %1").arg(i));
+        }
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -471,12 +577,15 @@ int main(int argc, char* argv[])
         return paint(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "search" && argc == 4)
         return search(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
+    if (mode == "channels" && argc == 4)
+        return channels(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "first-change" && argc == 4)
         return first_change(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode != "measure" || argc != 4) {
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
                      "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER | "
-                     "orbelin_bench paint FILE REPS | orbelin_bench search FILE REPS\n";
+                     "orbelin_bench paint FILE REPS | orbelin_bench search FILE REPS | "
+                     "orbelin_bench channels FILE REPS\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

@@ -6,6 +6,7 @@ Usage: python3 bench/run.py [--warm | --cold] [CHANNELS ...]  (default: both; 10
        python3 bench/run.py shapes [NAME ...]                 (odd shapes: zeros, long-name, deep)
        python3 bench/run.py startup [RUNS]                    (start-up against an empty Qt window, 11 runs)
        python3 bench/run.py search [CHANNELS ...]             (keystrokes of the tree's search; default 1000000)
+       python3 bench/run.py channels [CHANNELS ...]           (import of 10,000 channels, the known channel hint; default 1000000)
        python3 bench/run.py --help | -h                       (this text)
 """
 
@@ -383,6 +384,43 @@ def measure_search(channels):
     sys.stdout.flush()
 
 
+CHANNELS_REPS = 5
+HINT_LIMIT = 0.050  # each keystroke of the add page's hint for a known channel, at a million channels
+
+
+def measure_channels(channels):
+    path = data_file(channels)
+    samples = json.loads(run([os.path.join(BUILD, "orbelin_bench"), "channels", path, str(CHANNELS_REPS)],
+                             capture_output=True).stdout)
+    med = {k: summary(v)[0] for k, v in samples.items()}
+    print(f"\n### channels: import and the known channel hint, {channels:,} channels\n")
+    print("| measurement | median | spread (min .. max) | target | met |")
+    print("|---|---|---|---|---|")
+
+    def row(name, key, target="", met=None):
+        m, lo, hi = summary(samples[key])
+        print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "
+              f"| {target} | {'' if met is None else ('yes' if met else 'NO')} |")
+
+    row("data layer: the places of every channel made", "channel_places_made")
+    row("data layer: one channel looked up in them", "channel_places_find")
+    row("data layer: a save of the file", "save_data")
+    ratio = med["import_10000_data_layer"] / med["save_data"]
+    row(f"data layer: 10,000 channels imported and saved ({ratio:.2f} saves)", "import_10000_data_layer",
+        "< 2 saves", ratio < 2)
+    row("window: a save of the file", "save_data_window")
+    ratio = med["import_10000_window"] / med["save_data_window"]
+    row(f"window: 10,000 channels read, listed and imported ({ratio:.2f} saves)", "import_10000_window",
+        "< 2 saves", ratio < 2)
+    hint_max = max(samples["url_hint_slowest_key_after_change"])
+    row("hint: the slowest keystroke of a URL typed after a change (the places made)",
+        "url_hint_slowest_key_after_change", f"<= {fmt_seconds(HINT_LIMIT).strip()}", hint_max <= HINT_LIMIT)
+    row("hint: each keystroke", "url_hint_key", f"<= {fmt_seconds(HINT_LIMIT).strip()}",
+        max(samples["url_hint_key"]) <= HINT_LIMIT)
+    print(f"\nload average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
+    sys.stdout.flush()
+
+
 def main():
     if any(a in ("--help", "-h") for a in sys.argv[1:]):
         print(__doc__.strip())
@@ -399,6 +437,11 @@ def main():
         build(("orbelin_bench",))
         for channels in [int(a) for a in sys.argv[2:]] or [1000000]:
             measure_search(channels)
+        return
+    if sys.argv[1:2] == ["channels"]:
+        build(("orbelin_bench",))
+        for channels in [int(a) for a in sys.argv[2:]] or [1000000]:
+            measure_channels(channels)
         return
     args = sys.argv[1:]
     warm, cold = "--cold" not in args, "--warm" not in args
