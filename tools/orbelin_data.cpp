@@ -102,9 +102,9 @@ int run(int argc, char** argv)
         }
     }
     // File names that begin with "-" are taken for unknown options; "./-naam" reaches them. A
-    // lone "-" is standard input.
+    // lone "-" as import's EXPORT is standard input.
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
+        if (argv[i][0] == '-' && !(i == 3 && std::strcmp(argv[1], "import") == 0 && argv[i][1] == '\0'))
             return wrong_call();
     if (argc < 2)
         return wrong_call();

@@ -1,6 +1,7 @@
 #include "channel_places.h"
 
 #include "channel_url.h"
+#include "record_counts.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,18 +41,64 @@ std::string place_text(const Dashboard& data, const PathCode& channel)
     return text;
 }
 
-ChannelPlaces::ChannelPlaces(const Dashboard& data) : data_(&data)
+ChannelPlaces::ChannelPlaces(const Dashboard& data) : ChannelPlaces(data, Later{})
+{
+    add_more(static_cast<std::size_t>(-1));
+}
+
+ChannelPlaces::ChannelPlaces(const Dashboard& data, Later) : data_(&data)
+{
+    // Twice as many buckets as channels, so that chains stay short.
+    const std::size_t channels = count_records(data).channels;
+    std::size_t buckets = 16;
+    while (buckets < 2 * channels)
+        buckets *= 2;
+    buckets_.assign(buckets, 0);
+    entries_.reserve(channels);
+}
+
+void ChannelPlaces::take_in(std::uint64_t hash, const std::array<std::uint32_t, 4>& index)
+{
+    std::uint32_t& bucket = buckets_[hash & (buckets_.size() - 1)];
+    entries_.push_back(Entry{hash, index, bucket});
+    bucket = static_cast<std::uint32_t>(entries_.size());
+}
+
+bool ChannelPlaces::add_more(std::size_t count)
 {
     std::string key;
-    for_each_channel(data, [&](const PathCode& code, const json::Value& record) {
-        const std::optional<std::string_view> url = channel_url_of(record);
-        key.clear();
-        if (url && append_channel_key(*url, key))
-            entries_.push_back(Entry{hash_of(key), code});
-    });
-    // Stable, so that equal hashes keep the tree's order and the first is the first place.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+    const json::ArrayBody& groups = data_->groups();
+    auto& [g, c, s, k] = cursor_;
+    // The lists on the way down are looked up once per subcategory, not once per channel.
+    while (!complete_ && count > 0) {
+        if (g >= groups.size) {
+            complete_ = true;
+            break;
+        }
+        const json::ArrayBody* categories = child_list(groups[g], Level::Group);
+        if (!categories || c >= categories->size) {
+            ++g;
+            c = s = k = 0;
+            continue;
+        }
+        const json::ArrayBody* subcategories = child_list((*categories)[c], Level::Category);
+        if (!subcategories || s >= subcategories->size) {
+            ++c;
+            s = k = 0;
+            continue;
+        }
+        const json::ArrayBody* channels = child_list((*subcategories)[s], Level::Subcategory);
+        for (; channels && k < channels->size; ++k) {
+            const std::optional<std::string_view> url = channel_url_of((*channels)[k]);
+            key.clear();
+            if (url && append_channel_key(*url, key))
+                take_in(hash_of(key), cursor_);
+            count -= count > 0 ? 1 : 0;
+        }
+        ++s;
+        k = 0;
+    }
+    return complete_;
 }
 
 std::string ChannelPlaces::key_at(const PathCode& code) const
@@ -67,33 +114,41 @@ std::string ChannelPlaces::key_at(const PathCode& code) const
 std::optional<ChannelPlaces::Found> ChannelPlaces::find(std::string_view key) const
 {
     const std::uint64_t hash = hash_of(key);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), hash,
-                               [](const Entry& e, std::uint64_t h) { return e.hash < h; });
     std::optional<Found> found;
-    // Two keys may share a hash: each place is checked against the key itself.
-    for (; it != entries_.end() && it->hash == hash; ++it) {
-        if (key_at(it->code) != key)
+    // The chain runs from the bucket's last entry back; two keys may share a hash, so each
+    // place is checked against the key itself.
+    for (std::uint32_t at = buckets_[hash & (buckets_.size() - 1)]; at != 0; at = entries_[at - 1].next) {
+        const Entry& entry = entries_[at - 1];
+        if (entry.hash != hash || key_at(code_of(entry)) != key)
             continue;
-        if (found)
+        if (found) {
             ++found->more;
-        else
-            found = Found{it->code, 0};
+            found->first = code_of(entry); // an earlier place
+        } else {
+            found = Found{code_of(entry), 0};
+        }
     }
     return found;
 }
 
 std::vector<std::vector<PathCode>> ChannelPlaces::repeated() const
 {
+    // The entries by hash, each hash's in the tree's order.
+    std::vector<std::uint32_t> by_hash(entries_.size());
+    for (std::uint32_t i = 0; i < by_hash.size(); ++i)
+        by_hash[i] = i;
+    std::stable_sort(by_hash.begin(), by_hash.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return entries_[a].hash < entries_[b].hash; });
     std::vector<std::vector<PathCode>> channels;
-    for (auto from = entries_.begin(); from != entries_.end();) {
+    for (auto from = by_hash.begin(); from != by_hash.end();) {
         auto to = from + 1;
-        while (to != entries_.end() && to->hash == from->hash)
+        while (to != by_hash.end() && entries_[*to].hash == entries_[*from].hash)
             ++to;
         if (to - from > 1) {
             // Usually one key; after a collision, the places part by key, each in tree order.
             std::vector<std::pair<std::string, PathCode>> keyed;
             for (auto it = from; it != to; ++it)
-                keyed.emplace_back(key_at(it->code), it->code);
+                keyed.emplace_back(key_at(code_of(entries_[*it])), code_of(entries_[*it]));
             std::vector<bool> taken(keyed.size(), false);
             for (std::size_t i = 0; i < keyed.size(); ++i) {
                 if (taken[i])
@@ -110,9 +165,8 @@ std::vector<std::vector<PathCode>> ChannelPlaces::repeated() const
         }
         from = to;
     }
-    auto tree_order = [](const PathCode& a, const PathCode& b) { return a.index < b.index; };
     std::sort(channels.begin(), channels.end(),
-              [&](const auto& a, const auto& b) { return tree_order(a.front(), b.front()); });
+              [](const auto& a, const auto& b) { return a.front().index < b.front().index; });
     return channels;
 }
 

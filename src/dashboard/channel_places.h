@@ -6,6 +6,8 @@
 #include "dashboard.h"
 #include "path_code.h"
 
+#include <array>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,34 +45,50 @@ std::optional<std::string_view> channel_url_of(const json::Value& record);
 // without a text name gives an empty one).
 std::string place_text(const Dashboard& data, const PathCode& channel);
 
-// Made once over the data, in one pass, and asked many times; it holds places, so it is made
-// anew after every change of the data.
+// Made over the data in one go, or a slice at a time between a window's events, and then asked
+// many times; it holds places, so it is made anew after every change of the data.
 class ChannelPlaces {
 public:
-    explicit ChannelPlaces(const Dashboard& data);
+    explicit ChannelPlaces(const Dashboard& data); // made whole
+    // Empty: add_more makes it, from the first channel of `data` on.
+    struct Later {};
+    ChannelPlaces(const Dashboard& data, Later);
+    // Takes in up to `count` more channels (at least those of one subcategory); true once every
+    // channel is in. A list that is shorter than it was is passed over, not read past.
+    bool add_more(std::size_t count);
+    bool complete() const { return complete_; }
 
     struct Found {
         PathCode first;   // the first place in the tree's order
         std::size_t more; // how many other places hold the channel
     };
-    // Where the channel of key `key` (channel_key) stands; nullopt when nowhere.
+    // Where the channel of key `key` (channel_key) stands; nullopt when nowhere. Only the
+    // channels taken in so far are asked.
     std::optional<Found> find(std::string_view key) const;
     // The channels that stand in more than one place: each channel's places in the tree's
     // order, the channels in the order of their first places.
     std::vector<std::vector<PathCode>> repeated() const;
-    // The number of channels whose URL is a channel's.
+    // The number of channels taken in whose URL is a channel's.
     std::size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {
         std::uint64_t hash;
-        PathCode code;
+        std::array<std::uint32_t, 4> index; // the channel's place
+        std::uint32_t next;                 // the entry before it in its bucket, plus one; 0: none
     };
+    static PathCode code_of(const Entry& entry) { return PathCode{Level::Channel, entry.index}; }
     // The key of the channel at `code`; empty when that is no longer a channel's URL.
     std::string key_at(const PathCode& code) const;
+    void take_in(std::uint64_t hash, const std::array<std::uint32_t, 4>& index);
 
     const Dashboard* data_;
-    std::vector<Entry> entries_; // by hash, and in the tree's order among equal hashes
+    // A hash table chained through the entries, which stand in the tree's order: a bucket
+    // holds its last entry plus one. Sized for the channels there were when it was begun.
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> buckets_;
+    std::array<std::uint32_t, 4> cursor_{}; // the next channel to take in
+    bool complete_ = false;
 };
 
 // The channels whose URL is a text that is not a channel's URL, in the tree's order.

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace orbelin::ui {
 
@@ -28,11 +30,44 @@ void show_hint(QLabel* hint, QWidget* field, const QString& text)
 
 } // namespace
 
+namespace {
+
+// Channels taken in between two events: about 5 ms of work on a million channels.
+constexpr std::size_t kPlacesSlice = 20000;
+
+} // namespace
+
 const ChannelPlaces& DashboardGUI::channel_places()
 {
     if (!channel_places_)
-        channel_places_ = std::make_unique<ChannelPlaces>(data);
+        channel_places_ = std::make_unique<ChannelPlaces>(data, ChannelPlaces::Later{});
+    while (!channel_places_->add_more(static_cast<std::size_t>(-1))) {
+    }
     return *channel_places_;
+}
+
+void DashboardGUI::forget_channel_places()
+{
+    channel_places_.reset();
+    make_channel_places_later();
+}
+
+void DashboardGUI::make_channel_places_later()
+{
+    if (!places_slicer_) {
+        places_slicer_ = new QTimer(root);
+        places_slicer_->setSingleShot(true);
+        places_slicer_->setInterval(0);
+        QObject::connect(places_slicer_, &QTimer::timeout, root, [this] {
+            if (!channel_places_)
+                channel_places_ = std::make_unique<ChannelPlaces>(data, ChannelPlaces::Later{});
+            if (!channel_places_->add_more(kPlacesSlice))
+                places_slicer_->start();
+        });
+    }
+    // Only the add page asks; the structure page's changes need no places made.
+    if (notebook && notebook->currentIndex() == 0 && !(channel_places_ && channel_places_->complete()))
+        places_slicer_->start();
 }
 
 void DashboardGUI::update_url_hint()

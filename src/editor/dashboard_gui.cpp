@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -135,6 +136,7 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
 
     update_group_dropdown();
     set_up_import();
+    make_channel_places_later();
 
     // From now on a change of the file on disk is read soon after it happens; one made since
     // the load above is looked for at once.
@@ -149,7 +151,11 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
     place_in_middle_of_screen(root);
 }
 
-DashboardGUI::~DashboardGUI() = default;
+DashboardGUI::~DashboardGUI()
+{
+    // The window outlives this object; its timer must not come back here.
+    delete places_slicer_;
+}
 
 Dashboard DashboardGUI::load_data()
 {
@@ -180,8 +186,10 @@ bool DashboardGUI::save_or_undo(const Undo& undo)
 {
     const Saved saved = write_data();
     // Data read again holds none of the change: there is nothing to take back.
-    if (saved == Saved::Failed && undo)
+    if (saved == Saved::Failed && undo) {
         undo();
+        forget_channel_places();
+    }
     return saved == Saved::Yes;
 }
 
@@ -191,6 +199,7 @@ void DashboardGUI::on_tab_change()
         create_manage_widgets();
         populate_tree();
     }
+    make_channel_places_later();
 }
 
 } // namespace orbelin::ui

@@ -26,6 +26,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QString;
 class QStyle;
 class QTabWidget;
@@ -145,9 +146,15 @@ private:
     // hold them (after a box that says so).
     void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
 
-    // Where each channel stands, made when a hint first needs it after a change of the data.
+    // Where each channel stands, for the add page's hint and the import: made anew after every
+    // change of the data, a slice at a time between events while the add page is shown, and
+    // finished at once when a hint or an import needs it sooner.
     const ChannelPlaces& channel_places();
+    // The data changed (every saving action, a reload, a change taken back): the places go.
+    void forget_channel_places();
+    void make_channel_places_later();
     std::unique_ptr<ChannelPlaces> channel_places_;
+    QTimer* places_slicer_ = nullptr;
 
     DataFile data_file_;
     ReadAhead* read_ahead_ = nullptr;

@@ -20,7 +20,7 @@ DashboardGUI::Saved DashboardGUI::write_data()
 {
     if (tree_search_)
         tree_search_->data_changed();
-    channel_places_.reset();
+    forget_channel_places();
     SaveResult result = data_file_.save(data);
     if (result.refused == SaveResult::Refusal::ChangedOutside) {
         reload_data();
@@ -47,7 +47,7 @@ void DashboardGUI::reload_data()
 
     Dashboard loaded = load_data(); // its boxes come while the views still show the old data
     data = std::move(loaded);
-    channel_places_.reset();
+    forget_channel_places();
     data.set_file_name(file_name_of(data_file_.path()));
     // Every view of the old data goes before anything else can draw: the tree reads the data
     // live, and the pickers' lists may hold its names.
@@ -69,6 +69,8 @@ void DashboardGUI::reload_data()
     }
     if (tree && notebook->currentIndex() == 1)
         populate_tree();
+    // What the hint said may no longer hold.
+    update_url_hint();
 }
 
 bool DashboardGUI::on_file_changed()

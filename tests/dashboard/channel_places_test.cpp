@@ -60,6 +60,22 @@ TEST(ChannelPlaces, FindsTheFirstPlaceAndCountsTheOthers)
     EXPECT_FALSE(places.find("@nobody"));
 }
 
+TEST(ChannelPlaces, MadeASliceAtATimeAnswersAsMadeWhole)
+{
+    const Dashboard data = dashboard_from(kData);
+    ChannelPlaces places(data, ChannelPlaces::Later{});
+    const std::string key = *channel_key("https://youtube.com/@veritasium");
+    int slices = 0;
+    while (!places.add_more(1))
+        ++slices;
+    EXPECT_EQ(slices, 3) << "a subcategory's channels at a time, then the end found";
+    const auto found = places.find(key);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->first, channel(0, 0, 0, 0));
+    EXPECT_EQ(found->more, 2u);
+    EXPECT_EQ(places.repeated(), ChannelPlaces(data).repeated());
+}
+
 TEST(ChannelPlaces, ListsRepeatedChannelsAndUrlsOfNoChannel)
 {
     const Dashboard data = dashboard_from(kData);

@@ -105,10 +105,11 @@ TEST_F(ChannelCommands, ImportRefusesAndWritesNothing)
         {{"import", at("data.js"), at("brief.txt"), "G", " ", "S"}, 1, "Invoerfout"},
         {{"import", at("data.js"), at("brief.txt"), "G", "C"}, 2, "Gebruik:"},
         {{"export", at("data.js"), "json"}, 2, "Gebruik:"},
+        {{"check", "-"}, 2, "Gebruik:"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.args[2];
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.args.back();
         EXPECT_NE(r.err.find(c.err_holds), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(slurp(at("data.js")), kData);
