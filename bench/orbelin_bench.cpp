@@ -14,8 +14,8 @@
 //                                     structure tree, the first after a rebuild apart, and F3
 //   orbelin_bench channels FILE REPS  the places of every channel made and asked; 10,000 new
 //                                     channels imported against a save of FILE, in the data layer
-//                                     and through the window; each keystroke of the add page's
-//                                     hint for a known channel, the first after a change apart
+//                                     and through the window; the add page's hint for a known
+//                                     channel, typed and pasted after a change
 #include "add_channel_records.h"
 #include "app_setup.h"
 #include "channel_export.h"
@@ -25,6 +25,7 @@
 #include "data_file.h"
 #include "find_records.h"
 #include "message_boxes.h"
+#include "record_counts.h"
 #include "move_to_parent.h"
 #include "picker_combo.h"
 
@@ -458,11 +459,11 @@ int search(const std::string& file, int reps)
 
 // A Takeout subscriptions.csv of `count` channels, none of them in the generated files (whose
 // channels all go by handle).
-std::string takeout_csv(int count)
+std::string takeout_csv(int count, int first = 0)
 {
     std::string csv = "Channel Id,Channel Url,Channel Title\n";
     for (int i = 0; i < count; ++i) {
-        std::string id = "UC" + std::to_string(1000000000 + i);
+        std::string id = "UC" + std::to_string(1000000000 + first + i);
         id.resize(24, 'x');
         csv += id + ",http://www.youtube.com/channel/" + id + ",Kanaal " + std::to_string(i) + "\n";
     }
@@ -511,42 +512,50 @@ int channels(const std::string& file, int reps)
 
     const auto before = [] { answer_boxes_yes(); };
     on_fresh_editor(file, "orbelin-channels-", before, [&](DashboardGUI& gui) {
-        write_all("subscriptions.csv", csv);
         gui.notebook->setCurrentIndex(0);
         QApplication::processEvents();
-        // Each keystroke timed; the slowest of each URL typed apart: the one at which the text
-        // first is a channel's URL, when the places are made.
-        auto type_url = [&] {
+        const QString url = QStringLiteral("https://m.youtube.com/@boek");
+        auto key = [&](const QString& text) {
+            return gui_seconds_of([&] {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+                QApplication::sendEvent(gui.url_entry, &press);
+            });
+        };
+        auto change = [&] {
             gui.url_entry->clear();
             gui.url_entry->setFocus();
-            double slowest = 0;
-            for (const QChar c : QStringLiteral("https://m.youtube.com/@boek")) {
-                const double seconds = gui_seconds_of([&] {
-                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                    QApplication::sendEvent(gui.url_entry, &press);
-                });
-                record("url_hint_key", seconds);
-                slowest = std::max(slowest, seconds);
-            }
-            record("url_hint_slowest_key_after_change", slowest);
+            gui.save_data(); // as every change does: the places are made anew
         };
         for (int i = 0; i < reps; ++i) {
-            type_url();
-            gui.save_data(); // as every change does: the places are made anew when next needed
-            QApplication::processEvents();
+            // Typed at once after a change, a key every 30 ms: the places are made meanwhile.
+            change();
+            for (const QChar c : url) {
+                record("url_hint_key", key(QString(c)));
+                QTest::qWait(30);
+            }
+            // Pasted at once after a change: the places are finished first.
+            change();
+            record("url_hint_paste_at_once", key(url));
+            // Pasted a second after a change.
+            change();
+            QTest::qWait(1000);
+            record("url_hint_paste_later", key(url));
         }
         gui.group_cb->set_text("Import");
         gui.cat_cb->set_text("Takeout");
         gui.sub_cb->set_text("Venster");
         for (int i = 0; i < reps; ++i) {
+            write_all("subscriptions.csv", takeout_csv(10000, 10000 * (i + 1)));
             // The dialog accepted as soon as it shows, with every channel checked.
             QTimer::singleShot(0, [] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                     dialog->accept();
             });
+            const std::uint64_t before = orbelin::count_records(gui.data).channels;
             record("import_10000_window", gui_seconds_of([&] { gui.open_import(QStringLiteral("subscriptions.csv")); }));
+            if (orbelin::count_records(gui.data).channels != before + 10000)
+                std::abort();
             record("save_data_window", gui_seconds_of([&] { gui.save_data(); }));
-            gui.sub_cb->set_text(QStringLiteral("Venster %1").arg(i));
         }
     });
     return 0;

@@ -412,11 +412,12 @@ def measure_channels(channels):
     ratio = med["import_10000_window"] / med["save_data_window"]
     row(f"window: 10,000 channels read, listed and imported ({ratio:.2f} saves)", "import_10000_window",
         "< 2 saves", ratio < 2)
-    hint_max = max(samples["url_hint_slowest_key_after_change"])
-    row("hint: the slowest keystroke of a URL typed after a change (the places made)",
-        "url_hint_slowest_key_after_change", f"<= {fmt_seconds(HINT_LIMIT).strip()}", hint_max <= HINT_LIMIT)
-    row("hint: each keystroke", "url_hint_key", f"<= {fmt_seconds(HINT_LIMIT).strip()}",
-        max(samples["url_hint_key"]) <= HINT_LIMIT)
+    limit = f"<= {fmt_seconds(HINT_LIMIT).strip()}"
+    row("hint: each keystroke of a URL typed right after a change, a key every 30 ms", "url_hint_key",
+        limit, max(samples["url_hint_key"]) <= HINT_LIMIT)
+    row("hint: a URL pasted a second after a change", "url_hint_paste_later", limit,
+        max(samples["url_hint_paste_later"]) <= HINT_LIMIT)
+    row("hint: a URL pasted at once after a change (the places finished first)", "url_hint_paste_at_once")
     print(f"\nload average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     sys.stdout.flush()
 

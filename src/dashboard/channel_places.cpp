@@ -57,11 +57,16 @@ ChannelPlaces::ChannelPlaces(const Dashboard& data, Later) : data_(&data)
     entries_.reserve(channels);
 }
 
-void ChannelPlaces::take_in(std::uint64_t hash, const std::array<std::uint32_t, 4>& index)
+void ChannelPlaces::link_buckets()
 {
-    std::uint32_t& bucket = buckets_[hash & (buckets_.size() - 1)];
-    entries_.push_back(Entry{hash, index, bucket});
-    bucket = static_cast<std::uint32_t>(entries_.size());
+    // Apart from the walk, in one tight loop: the buckets' random writes, interleaved with the
+    // walk's reads, made the whole twice as slow.
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        std::uint32_t& bucket = buckets_[entries_[i].hash & mask];
+        entries_[i].next = bucket;
+        bucket = i + 1;
+    }
 }
 
 bool ChannelPlaces::add_more(std::size_t count)
@@ -72,6 +77,7 @@ bool ChannelPlaces::add_more(std::size_t count)
     // The lists on the way down are looked up once per subcategory, not once per channel.
     while (!complete_ && count > 0) {
         if (g >= groups.size) {
+            link_buckets();
             complete_ = true;
             break;
         }
@@ -92,7 +98,7 @@ bool ChannelPlaces::add_more(std::size_t count)
             const std::optional<std::string_view> url = channel_url_of((*channels)[k]);
             key.clear();
             if (url && append_channel_key(*url, key))
-                take_in(hash_of(key), cursor_);
+                entries_.push_back(Entry{hash_of(key), cursor_, 0});
             count -= count > 0 ? 1 : 0;
         }
         ++s;

@@ -62,8 +62,7 @@ public:
         PathCode first;   // the first place in the tree's order
         std::size_t more; // how many other places hold the channel
     };
-    // Where the channel of key `key` (channel_key) stands; nullopt when nowhere. Only the
-    // channels taken in so far are asked.
+    // Where the channel of key `key` (channel_key) stands; nullopt when nowhere. Once complete.
     std::optional<Found> find(std::string_view key) const;
     // The channels that stand in more than one place: each channel's places in the tree's
     // order, the channels in the order of their first places.
@@ -80,11 +79,12 @@ private:
     static PathCode code_of(const Entry& entry) { return PathCode{Level::Channel, entry.index}; }
     // The key of the channel at `code`; empty when that is no longer a channel's URL.
     std::string key_at(const PathCode& code) const;
-    void take_in(std::uint64_t hash, const std::array<std::uint32_t, 4>& index);
+    void link_buckets();
 
     const Dashboard* data_;
     // A hash table chained through the entries, which stand in the tree's order: a bucket
-    // holds its last entry plus one. Sized for the channels there were when it was begun.
+    // holds its last entry plus one. Sized for the channels there were when it was begun, and
+    // linked once every channel is in.
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> buckets_;
     std::array<std::uint32_t, 4> cursor_{}; // the next channel to take in

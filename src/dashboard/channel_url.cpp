@@ -28,6 +28,17 @@ bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view pre
     return text.size() >= prefix.size() && equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 
+// The position of the first of `stops` in `text`, or its size. A plain loop: string_view's
+// find_first_of calls memchr over `stops` for every character, the most of a URL's parse.
+std::size_t end_at(std::string_view text, std::string_view stops)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (char stop : stops)
+            if (text[i] == stop)
+                return i;
+    return text.size();
+}
+
 bool youtube_host(std::string_view host)
 {
     return equal_ignoring_ascii_case(host, "youtube.com") || equal_ignoring_ascii_case(host, "www.youtube.com")
@@ -120,11 +131,11 @@ std::optional<ChannelUrl> parse_channel_url(std::string_view url)
         url.remove_prefix(8);
     else if (starts_with_ignoring_ascii_case(url, "http://"))
         url.remove_prefix(7);
-    const std::size_t host_end = std::min(url.find_first_of("/?#"), url.size());
+    const std::size_t host_end = end_at(url, "/?#");
     if (!youtube_host(url.substr(0, host_end)))
         return std::nullopt;
     url.remove_prefix(host_end);
-    url = url.substr(0, url.find_first_of("?#"));
+    url = url.substr(0, end_at(url, "?#"));
 
     const Segments s = split_path(url);
     if (s.too_many || s.count == 0)
