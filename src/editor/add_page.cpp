@@ -188,7 +188,9 @@ void DashboardGUI::import_channels(const std::string& group, const std::string& 
     // A failed write has shown its box and taken the new records out again.
     if (!save_or_undo(outcome.undo))
         return;
-    if (tree_search_ && outcome.added)
+    // The search keys follow one new record with all it holds; channels appended one by one to
+    // a list that was there are not that, and the keys are made anew when next needed.
+    if (tree_search_ && outcome.added && (outcome.added->level != Level::Channel || channels.size() == 1))
         tree_search_->follow_addition(*outcome.added);
 
     show_information(root, QStringLiteral("Kanalen geïmporteerd"),
