@@ -129,13 +129,13 @@ void DashboardGUI::create_manage_widgets()
     channel_url_line->setObjectName(QStringLiteral("channel_url_line"));
     channel_url_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     channel_url_line->setFocusPolicy(Qt::NoFocus);
+    // Its line stays, empty for other rows, so that the tree keeps its size as rows are chosen.
+    channel_url_line->setMinimumHeight(channel_url_line->sizeHint().height());
     page->addWidget(channel_url_line);
-    channel_url_line->hide();
     auto show_url = [this] {
         const QString url = selected_row(tree).data(UrlRole).toString();
         channel_url_line->setText(url);
         channel_url_line->setToolTip(url);
-        channel_url_line->setVisible(!url.isEmpty());
     };
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, channel_url_line, show_url);
     QObject::connect(model, &QAbstractItemModel::modelReset, channel_url_line, show_url);

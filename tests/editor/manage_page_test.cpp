@@ -129,6 +129,10 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
     // The page's shown labels: the search's count shows only while the user searches.
     QList<QLabel*> labels = gui->tab_manage->findChildren<QLabel*>();
     labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(gui->tab_manage); });
+    // Under the tree, the selected channel's URL: empty while none is selected.
+    ASSERT_TRUE(labels.removeOne(gui->channel_url_line));
+    EXPECT_EQ(gui->channel_url_line->text(), "");
+    EXPECT_GT(gui->channel_url_line->height(), 0);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(),
               QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"));

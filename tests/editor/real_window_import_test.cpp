@@ -152,11 +152,12 @@ TEST_F(ImportAndHints, AChannelRowShowsItsUrl)
     const QModelIndex row = test::find_row(gui->tree, "ch_0_0_0_0");
     EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), "https://www.youtube.com/@SteveMould");
     EXPECT_FALSE(test::find_row(gui->tree, "s_0_0_0").data(Qt::ToolTipRole).isValid());
+    const QRect tree_place = gui->tree->geometry();
     test::click_row(gui->tree, "ch_0_0_0_0");
-    EXPECT_TRUE(gui->channel_url_line->isVisible());
     EXPECT_EQ(gui->channel_url_line->text(), "https://www.youtube.com/@SteveMould");
+    EXPECT_EQ(gui->tree->geometry(), tree_place) << "the line's room is kept for it";
     test::click_row(gui->tree, "s_0_0_0");
-    EXPECT_FALSE(gui->channel_url_line->isVisible());
+    EXPECT_EQ(gui->channel_url_line->text(), "");
 }
 
 TEST_F(ImportAndHints, CtrlIImportsATakeoutListIntoThePickersPlaceAsOneSave)
