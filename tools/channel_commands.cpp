@@ -152,7 +152,8 @@ void print_channel_findings(const std::string& path, const Dashboard& data)
     for (const std::vector<PathCode>& places : ChannelPlaces(data).repeated()) {
         const json::Value& first = locate(data, places.front())->record();
         const std::string url = canonical_channel_url(*parse_channel_url(*channel_url_of(first)));
-        std::printf("%s: kanaal op %zu plaatsen: %s\n", path.c_str(), places.size(), url.c_str());
+        std::printf("%s: kanaal op %s plaatsen: %s\n", path.c_str(), std::to_string(places.size()).c_str(),
+                    url.c_str());
         for (const PathCode& code : places)
             std::printf("    %s\n", place_text(data, code).c_str());
     }

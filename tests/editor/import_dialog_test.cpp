@@ -2,6 +2,7 @@
 // empty, closing the dialog, a file of no known kind; and the URL actions of a channel's menu.
 #include "channel_url_actions.h"
 #include "dashboard_gui.h"
+#include "failing_writes.h"
 #include "gui_test_support.h"
 #include "picker_combo.h"
 
@@ -30,6 +31,11 @@ using test::data_file_for;
 
 const std::string kJson = R"([{"group": "G", "categories": [{"name": "C", "subcategories": [
   {"name": "S", "channels": [{"name": "Een", "desc": "", "url": "https://www.youtube.com/@een"}]}]}]}])";
+
+const std::string kImported =
+    "[{\"group\": \"G\", \"categories\": [{\"name\": \"C\", \"subcategories\": ["
+    "{\"name\": \"S\", \"channels\": [{\"name\": \"Een\", \"desc\": \"\", \"url\": \"https://www.youtube.com/@een\"}]},"
+    "{\"name\": \"Nieuw\", \"channels\": [{\"name\": \"@twee\", \"desc\": \"\", \"url\": \"https://www.youtube.com/@twee\"}]}]}]}]";
 
 // Runs `act` on the first modal window that opens, from inside its own event loop.
 void when_modal(std::function<void(QWidget*)> act)
@@ -101,6 +107,35 @@ TEST_F(Import, AnEmptyPickerIsNamedAndNothingIsImported)
     EXPECT_FALSE(can_import);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(dir.read("data.js"), before);
+}
+
+TEST_F(Import, AFailedSaveTakesTheWholeImportBackAndTheHintsKnowIt)
+{
+    const std::string before = dir.read("data.js");
+    gui->group_cb->set_text("G");
+    gui->cat_cb->set_text("C");
+    gui->sub_cb->set_text("Nieuw");
+    when_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    {
+        test::FailingWrites failing;
+        gui->open_import(QString::fromStdString(dir.path("lijst.txt")));
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Fout bij opslaan");
+    EXPECT_EQ(dir.read("data.js"), before);
+    // Memory holds what the file holds: the channel that was not saved is not known.
+    gui->url_entry->setText("https://www.youtube.com/@twee");
+    EXPECT_TRUE(gui->url_hint->isHidden());
+    gui->url_entry->setText("https://www.youtube.com/@een");
+    EXPECT_EQ(gui->url_hint->text(), "Staat al in G › C › S als 'Een'");
+
+    // Again with room on disk: the one new channel, in one save.
+    boxes.boxes.clear();
+    when_modal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    gui->open_import(QString::fromStdString(dir.path("lijst.txt")));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "1 kanaal toegevoegd aan G › C › Nieuw in data.js.");
+    EXPECT_EQ(dir.read("data.js"), data_file_for(kImported));
 }
 
 TEST_F(Import, AFileOfNoKnownKindIsRefusedWithTheKindsRead)
