@@ -93,25 +93,31 @@ void DashboardGUI::update_url_hint()
     show_hint(url_hint, url_entry, text);
 }
 
-void DashboardGUI::update_place_hint(PickerComboBox* picker)
+void DashboardGUI::update_place_hint(PickerComboBox* typed_in)
 {
-    // The list the picker's name is looked up in: under the group and category named exactly.
+    // Each picker's name is looked up in the list under the names above it, where those are
+    // names of records exactly; the line speaks of the picker typed in, else of the first one
+    // that has a near name.
+    QString text;
+    PickerComboBox* spoken_of = typed_in;
     const json::ArrayBody* list = &data.groups();
     Level level = Level::Group;
-    for (PickerComboBox* above : {group_cb, cat_cb}) {
-        if (above == picker)
-            break;
-        const std::optional<std::uint32_t> found = find_by_name(list, level, above->name());
+    for (PickerComboBox* picker : {group_cb, cat_cb, sub_cb}) {
+        const std::string name = picker->name();
+        const std::optional<std::uint32_t> near = near_name(list, level, name);
+        picker->set_offered(near ? static_cast<int>(*near) : -1);
+        picker->setAccessibleDescription({});
+        if (near && (picker == typed_in || text.isEmpty())) {
+            text = QStringLiteral("Nieuw — bedoel je '")
+                   + display_text(record_name((*list)[*near], level).value_or(std::string_view{}))
+                   + QStringLiteral("'?");
+            spoken_of = picker;
+        }
+        const std::optional<std::uint32_t> found = find_by_name(list, level, name);
         list = found ? child_list((*list)[*found], level) : nullptr;
         level = static_cast<Level>(static_cast<int>(level) + 1);
     }
-    const std::optional<std::uint32_t> near = near_name(list, level, picker->name());
-    QString text;
-    if (near)
-        text = QStringLiteral("Nieuw — bedoel je '")
-               + display_text(record_name((*list)[*near], level).value_or(std::string_view{})) + QStringLiteral("'?");
-    picker->set_offered(near ? static_cast<int>(*near) : -1);
-    show_hint(place_hint, picker, text);
+    show_hint(place_hint, spoken_of, text);
 }
 
 } // namespace orbelin::ui

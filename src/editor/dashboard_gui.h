@@ -108,8 +108,9 @@ public:
     // The hint under the URL entry: where the file holds that channel already, or that the
     // text is not a channel's URL.
     void update_url_hint();
-    // The hint under the pickers for the name typed in `picker`: a near name, offered first by Down.
-    void update_place_hint(PickerComboBox* picker);
+    // The hint under the pickers: a near name for the name typed in `typed_in` (else in another
+    // picker), which Down in its picker offers first.
+    void update_place_hint(PickerComboBox* typed_in);
 
     QWidget* root = nullptr;
     QStyle* style = nullptr;

@@ -69,8 +69,9 @@ void DashboardGUI::reload_data()
     }
     if (tree && notebook->currentIndex() == 1)
         populate_tree();
-    // What the hint said may no longer hold.
+    // What the hints said may no longer hold.
     update_url_hint();
+    update_place_hint(group_cb);
 }
 
 bool DashboardGUI::on_file_changed()

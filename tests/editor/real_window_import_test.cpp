@@ -108,9 +108,10 @@ TEST_F(ImportAndHints, NearNameHintOffersTheGroupFirstAndAddingStaysAsItWas)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !gui->group_cb->view()->isVisible(); }, 3000));
     EXPECT_EQ(gui->group_cb->text(), "Leren");
 
-    // A category under the group as typed: no list, no hint; a name equal to one: none either.
+    // No category list under a group that is new: the line still speaks of the group.
     type(gui->cat_cb, "proeven");
-    EXPECT_FALSE(gui->place_hint->isVisible());
+    EXPECT_EQ(gui->place_hint->text(), "Nieuw — bedoel je '🎓 Leren'?");
+    EXPECT_EQ(gui->group_cb->accessibleDescription(), gui->place_hint->text());
 
     // The hint only informs: "Leren" is a new group.
     type(gui->sub_cb, "Nieuw");
@@ -121,6 +122,25 @@ TEST_F(ImportAndHints, NearNameHintOffersTheGroupFirstAndAddingStaysAsItWas)
     EXPECT_EQ(boxes.boxes[0].title, "Succes");
     EXPECT_NE(dir.read("data.js").find("\"group\": \"Leren\""), std::string::npos);
     EXPECT_NE(dir.read("data.js").find("\"group\": \"🎓 Leren\""), std::string::npos);
+}
+
+TEST_F(ImportAndHints, NearNameOfACategoryUnderAGroupChosenFromTheList)
+{
+    gui->group_cb->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(gui->group_cb, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gui->group_cb->view()->isVisible(); }, 3000));
+    QTest::keyClick(gui->group_cb->view(), Qt::Key_Return);
+    ASSERT_EQ(gui->group_cb->text(), "🎓 Leren");
+    EXPECT_FALSE(gui->place_hint->isVisible());
+    type(gui->cat_cb, "PROEVEN");
+    EXPECT_EQ(gui->place_hint->text(), "Nieuw — bedoel je 'Proeven'?");
+    EXPECT_EQ(gui->cat_cb->accessibleDescription(), gui->place_hint->text());
+    gui->cat_cb->lineEdit()->clear();
+    type(gui->cat_cb, "Proeven");
+    EXPECT_FALSE(gui->place_hint->isVisible());
+    // A picker that loses the keyboard holding a listed name reports a choice, which must not
+    // reach the editor after the test has ended it.
+    gui->name_entry->setFocus();
 }
 
 TEST_F(ImportAndHints, UrlHintNamesTheFirstPlaceOfAKnownChannelOrSaysItIsNoChannel)
