@@ -232,8 +232,10 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     Outcome saved = run({"format", data}, as_user_with_state(state));
     EXPECT_EQ(saved.exit_code, 0) << saved.err;
     EXPECT_EQ(slurp(data), kSaved);
-    const std::vector<std::string> kept = entries(state + "/orbelin");
-    ASSERT_EQ(kept.size(), 1u) << saved.err;
+    std::vector<std::string> kept = entries(state + "/orbelin");
+    ASSERT_EQ(kept.size(), 2u) << saved.err;
+    EXPECT_EQ(kept.back(), "versies");
+    kept.pop_back();
     EXPECT_TRUE(std::regex_match(kept[0], std::regex("data\\.js-[0-9a-f]{16}\\.bak"))) << kept[0];
     const std::string backup = state + "/orbelin/" + kept[0];
     EXPECT_EQ(slurp(backup), by_hand);
