@@ -406,6 +406,7 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
         result.ok = true;
+        result.created = !exists;
         seen_ = true;
         // The stamp of the file written, not of whatever stands at the name by now.
         last_seen_ = written.kind == platform::Kind::Regular ? std::optional(stamp_of(written)) : stamp_at(target.pinned);
@@ -431,12 +432,11 @@ RestoreResult DataFile::restore(const std::string& version)
     Progress progress;
     try {
         Loaded loaded = load_bytes(version, read_file_bytes(version, kMemoryPerFileByte));
-        if (loaded.result.missing) {
-            out.saved.error = error_box("Fout", "Kan " + version + " niet lezen: het bestand bestaat niet.");
-            return out;
-        }
-        if (loaded.result.error) {
-            out.saved.error = std::move(loaded.result.error);
+        if (loaded.result.missing || loaded.result.error) {
+            out.unreadable = true;
+            out.saved.error = loaded.result.missing
+                                  ? error_box("Fout", "Kan " + version + " niet lezen: het bestand bestaat niet.")
+                                  : std::move(loaded.result.error);
             return out;
         }
         // Exactly the version's bytes, which the data read from them points into.

@@ -60,11 +60,14 @@ struct SaveResult {
     std::string version;
     // Then, in words: earlier versions of the file cannot be kept, and why.
     std::optional<std::string> versions_problem;
+    // There was no file: the save made it.
+    bool created = false;
 };
 
 struct RestoreResult {
     LoadResult loaded; // the data read from the version, when it was written
     SaveResult saved;
+    bool unreadable = false; // the version itself could not be read (`saved.error` says why)
 };
 
 // One data file over the editor's life: remembers where its path led and what it last read or
