@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace orbelin::ui {
@@ -63,6 +64,13 @@ void add_separator(QVBoxLayout* column, QWidget* parent)
     column->addSpacing(8);
     column->addWidget(line);
     column->addSpacing(8);
+}
+
+// Whether the record at `parent` holds the one at `child` directly.
+bool is_parent_of(const PathCode& parent, const PathCode& child)
+{
+    return child.depth() == parent.depth() + 1
+           && std::equal(parent.index.begin(), parent.index.begin() + parent.depth(), child.index.begin());
 }
 
 void warn_row_gone(QWidget* parent)
@@ -234,7 +242,7 @@ void DashboardGUI::move_item_to(const PathCode& code, const Destination& to)
                                             },
                                             {}, TreeView | SelectRowAfter});
     // Into another parent the row leaves sight: say where it went.
-    if (saved == Saved::Yes && to.parent && code.level != Level::Group)
+    if (saved == Saved::Yes && to.parent && !is_parent_of(*to.parent, code))
         show_undo_notice(QStringLiteral("Verplaatst naar ") + QString::fromStdString(moved_name)
                          + QStringLiteral("."));
 }

@@ -26,6 +26,7 @@ QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys, std::fu
 TreeContextMenu::TreeContextMenu(QTreeView* tree, TreeMenuCommands commands)
     : QObject(tree), tree_(tree), commands_(std::move(commands))
 {
+    setObjectName(QStringLiteral("tree_context_menu"));
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
 }
