@@ -87,6 +87,11 @@ bool only_the_frame(std::string_view before, std::string_view after)
 // refused before anything is read, rather than failing half-way or being killed.
 constexpr std::uint64_t kMemoryPerFileByte = 3;
 
+// The versions a file's saves add before the old ones beyond the limits go: so many, or so many
+// bytes (a sixteenth of the 1 GB bound), whichever comes first.
+constexpr int kVersionsPerPrune = 16;
+constexpr std::uint64_t kBytesPerPrune = 64ULL << 20;
+
 Message no_memory_to_read(const std::string& path)
 {
     return error_box("Fout", "Er is niet genoeg geheugen vrij om " + path + " in te lezen.");
@@ -397,7 +402,16 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
         return changed(changed_since);
     if (!failed || failed->written) {
         if (versions) {
-            versions->saved();
+            // Listing the versions folder costs a save more than keeping a version; it is
+            // done at this file's first save, and then once some versions or bytes are added.
+            ++versions_since_prune_;
+            bytes_since_prune_ += info.size;
+            if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
+                versions->saved();
+                pruned_once_ = true;
+                versions_since_prune_ = 0;
+                bytes_since_prune_ = 0;
+            }
             result.version = versions->kept();
             if (!versions->problem().empty())
                 result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
