@@ -5,6 +5,7 @@
 #include "json_reader.h"
 #include "kept_copies.h"
 #include "read_file_bytes.h"
+#include "side_thread.h"
 #include "system_error_text.h"
 
 #include <cerrno>
@@ -445,18 +446,45 @@ RestoreResult DataFile::restore(const std::string& version)
     RestoreResult out;
     Progress progress;
     try {
-        Loaded loaded = load_bytes(version, read_file_bytes(version, kMemoryPerFileByte));
-        if (loaded.result.missing || loaded.result.error) {
+        FileBytes bytes = read_file_bytes(version, kMemoryPerFileByte);
+        const std::string_view text = bytes.bytes.view(); // stays where it is when the buffer moves
+        const bool read = bytes.status == FileBytes::Status::Read;
+        // The version is read into data while its bytes are written: the two take about as long
+        // at a million channels, and an undo then costs no more than a change. Its file takes
+        // the name only once the data is read.
+        Loaded loaded;
+        bool no_memory = false;
+        auto parse = [&]() noexcept {
+            try {
+                loaded = load_bytes(version, std::move(bytes));
+            } catch (const std::bad_alloc&) {
+                no_memory = true;
+            }
+        };
+        platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
+        if (!reader.started())
+            parse();
+        const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
+        if (read) {
+            out.saved = write_text(NewContent{text.size(),
+                                              [&](int fd) {
+                                                  const int error = platform::write_all(fd, text);
+                                                  reader.join();
+                                                  return error ? error : unusable() ? EINVAL : 0;
+                                              }},
+                                   progress, true);
+        }
+        reader.join();
+        if (no_memory)
+            throw std::bad_alloc();
+        if (unusable()) {
+            out = RestoreResult{};
             out.unreadable = true;
             out.saved.error = loaded.result.missing
                                   ? error_box("Fout", "Kan " + version + " niet lezen: het bestand bestaat niet.")
                                   : std::move(loaded.result.error);
             return out;
         }
-        // Exactly the version's bytes, which the data read from them points into.
-        const std::string_view bytes = loaded.result.data.doc().source().view();
-        out.saved = write_text(NewContent{bytes.size(), [bytes](int fd) { return platform::write_all(fd, bytes); }},
-                               progress, true);
         if (out.saved.ok) {
             zero_bytes_after_array_ = loaded.result.zero_bytes_after_array;
             keep_before_save_ = loaded.result.text_outside_array ? Keep::TextOutsideArray : Keep::No;
