@@ -114,6 +114,11 @@ std::vector<Version> list_versions(const std::string& target)
 void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits)
 {
     const std::string folder = versions_folder(target);
+    // A copy that a killed or failed save left under its temporary name goes too.
+    int error = 0;
+    const platform::Folder opened = platform::open_folder(folder, error);
+    if (!error)
+        remove_temporaries(opened, {});
     const std::vector<Version> versions = versions_in(folder);
     std::uint64_t bound = limits.bytes;
     std::uint64_t free = 0;
