@@ -4,6 +4,7 @@
 #include "dashboard_gui.h"
 
 #include "data_message_box.h"
+#include "file_watch.h"
 #include "file_name.h"
 #include "find_by_name.h"
 #include "message_boxes.h"
@@ -21,6 +22,7 @@ DashboardGUI::Saved DashboardGUI::write_data()
     if (tree_search_)
         tree_search_->data_changed();
     SaveResult result = data_file_.save(data);
+    file_watch_->follow(data_file_.pinned());
     if (result.refused == SaveResult::Refusal::ChangedOutside) {
         reload_data();
         show_warning(root, QStringLiteral("Bestand gewijzigd"),

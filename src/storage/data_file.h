@@ -68,6 +68,9 @@ public:
     SaveResult save(const Dashboard& data);
 
     const std::string& path() const { return path_; }
+    // Where the last load or save found the file: its folder, held open, and its name there;
+    // empty when the path led to no folder. Each load pins it afresh, and may move it.
+    const std::optional<PinnedPath>& pinned() const { return pinned_; }
 
     // Whether the file on disk is no longer what was last read or saved: changed, replaced or
     // removed by another program, or reached through a link that points elsewhere now. A few
