@@ -37,22 +37,6 @@ void SideThread::start(Task* task, std::size_t stack_bytes)
     }
 }
 
-SideThread::SideThread(SideThread&& other) noexcept
-    : task_(std::exchange(other.task_, nullptr)), thread_(other.thread_), running_(std::exchange(other.running_, false))
-{
-}
-
-SideThread& SideThread::operator=(SideThread&& other) noexcept
-{
-    if (this != &other) {
-        join();
-        task_ = std::exchange(other.task_, nullptr);
-        thread_ = other.thread_;
-        running_ = std::exchange(other.running_, false);
-    }
-    return *this;
-}
-
 SideThread::~SideThread()
 {
     join();

@@ -31,9 +31,9 @@ public:
         else
             work();
     }
-    SideThread(SideThread&& other) noexcept;
-    // Joins its own thread before it takes the other's.
-    SideThread& operator=(SideThread&& other) noexcept;
+    // Stays where it is made: a SideThread returned or chosen by ?: is made in its place.
+    SideThread(const SideThread&) = delete;
+    SideThread& operator=(const SideThread&) = delete;
     ~SideThread();
 
     void join();
