@@ -5,6 +5,7 @@
 #include "json_reader.h"
 #include "kept_copies.h"
 #include "read_file_bytes.h"
+#include "side_thread.h"
 #include "system_error_text.h"
 
 #include <cerrno>
@@ -86,6 +87,11 @@ bool only_the_frame(std::string_view before, std::string_view after)
 // model read from them, and the views); a file for which that much memory is not left is
 // refused before anything is read, rather than failing half-way or being killed.
 constexpr std::uint64_t kMemoryPerFileByte = 3;
+
+// The versions a file's saves add before the old ones beyond the limits go: so many, or so many
+// bytes (a sixteenth of the 1 GB bound), whichever comes first.
+constexpr int kVersionsPerPrune = 16;
+constexpr std::uint64_t kBytesPerPrune = 64ULL << 20;
 
 Message no_memory_to_read(const std::string& path)
 {
@@ -396,13 +402,6 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
     if (failed && failed->changed)
         return changed(changed_since);
     if (!failed || failed->written) {
-        if (versions) {
-            versions->saved();
-            result.version = versions->kept();
-            if (!versions->problem().empty())
-                result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
-                                          + versions->problem();
-        }
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
         result.ok = true;
@@ -413,6 +412,27 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
         pinned_ = std::move(target.pinned);
         keep_before_save_ = Keep::No;
         zero_bytes_after_array_ = false;
+        // Memory running out here costs the version's bookkeeping, never the save's result.
+        if (versions) {
+            try {
+                // Listing the versions folder costs a save more than keeping a version; it is
+                // done at this file's first save, and then once some versions or bytes are added.
+                ++versions_since_prune_;
+                bytes_since_prune_ += info.size;
+                if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
+                    versions->saved();
+                    pruned_once_ = true;
+                    versions_since_prune_ = 0;
+                    bytes_since_prune_ = 0;
+                }
+                result.version = versions->kept();
+                if (!versions->problem().empty())
+                    result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
+                                              + versions->problem();
+            } catch (const std::bad_alloc&) {
+                result.version.clear();
+            }
+        }
         if (failed && failed->copy_left)
             result.error = copy_left(path_, failed->copy, failed->error);
         else if (failed)
@@ -431,18 +451,45 @@ RestoreResult DataFile::restore(const std::string& version)
     RestoreResult out;
     Progress progress;
     try {
-        Loaded loaded = load_bytes(version, read_file_bytes(version, kMemoryPerFileByte));
-        if (loaded.result.missing || loaded.result.error) {
+        FileBytes bytes = read_file_bytes(version, kMemoryPerFileByte);
+        const std::string_view text = bytes.bytes.view(); // stays where it is when the buffer moves
+        const bool read = bytes.status == FileBytes::Status::Read;
+        // The version is read into data while its bytes are written: the two take about as long
+        // at a million channels, and an undo then costs no more than a change. Its file takes
+        // the name only once the data is read.
+        Loaded loaded;
+        bool no_memory = false;
+        auto parse = [&]() noexcept {
+            try {
+                loaded = load_bytes(version, std::move(bytes));
+            } catch (const std::bad_alloc&) {
+                no_memory = true;
+            }
+        };
+        platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
+        if (!reader.started())
+            parse();
+        const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
+        if (read) {
+            out.saved = write_text(NewContent{text.size(),
+                                              [&](int fd) {
+                                                  const int error = platform::write_all(fd, text);
+                                                  reader.join();
+                                                  return error ? error : unusable() ? EINVAL : 0;
+                                              }},
+                                   progress, true);
+        }
+        reader.join();
+        if (no_memory)
+            throw std::bad_alloc();
+        if (unusable()) {
+            out = RestoreResult{};
             out.unreadable = true;
             out.saved.error = loaded.result.missing
                                   ? error_box("Fout", "Kan " + version + " niet lezen: het bestand bestaat niet.")
                                   : std::move(loaded.result.error);
             return out;
         }
-        // Exactly the version's bytes, which the data read from them points into.
-        const std::string_view bytes = loaded.result.data.doc().source().view();
-        out.saved = write_text(NewContent{bytes.size(), [bytes](int fd) { return platform::write_all(fd, bytes); }},
-                               progress, true);
         if (out.saved.ok) {
             zero_bytes_after_array_ = loaded.result.zero_bytes_after_array;
             keep_before_save_ = loaded.result.text_outside_array ? Keep::TextOutsideArray : Keep::No;

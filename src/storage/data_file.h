@@ -126,6 +126,10 @@ private:
     // Where the path led then: its links, and its folder held open. A save writes only there,
     // never through a link moved since. Empty when the path led nowhere.
     std::optional<PinnedPath> pinned_;
+    // Versions kept since the versions folder was last pruned.
+    bool pruned_once_ = false;
+    int versions_since_prune_ = 0;
+    std::uint64_t bytes_since_prune_ = 0;
 };
 
 } // namespace orbelin

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 namespace orbelin {
 
@@ -187,6 +188,26 @@ bool VersionKeeper::name_link()
 
 void VersionKeeper::before_rename()
 {
+    try {
+        keep_renamed();
+    } catch (const std::bad_alloc&) {
+        not_replaced();
+        no_memory_ = true;
+    }
+}
+
+void VersionKeeper::before_overwrite(std::string_view old)
+{
+    try {
+        keep_copy(old);
+    } catch (const std::bad_alloc&) {
+        not_replaced();
+        no_memory_ = true;
+    }
+}
+
+void VersionKeeper::keep_renamed()
+{
     if (!kept_.empty() || !open_folder())
         return;
     if (name_link() || !problem_.empty())
@@ -221,7 +242,7 @@ void VersionKeeper::before_rename()
     kept_ = std::move(written.path);
 }
 
-void VersionKeeper::before_overwrite(std::string_view old)
+void VersionKeeper::keep_copy(std::string_view old)
 {
     if (!kept_.empty() || !open_folder())
         return;
@@ -239,6 +260,11 @@ void VersionKeeper::before_overwrite(std::string_view old)
         return;
     }
     kept_ = std::move(written.path);
+}
+
+std::string VersionKeeper::problem() const
+{
+    return no_memory_ ? std::string("er is niet genoeg geheugen vrij") : problem_;
 }
 
 void VersionKeeper::not_replaced()

@@ -7,6 +7,7 @@
 #include "picker_combo.h"
 #include "tree_context_menu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -219,6 +220,10 @@ TEST_F(Undo, NoticeButtonTakesTheDeletionBack)
     delete_row("c_0_0");
     ASSERT_TRUE(notice() && notice()->isVisible());
     EXPECT_EQ(notice()->accessibleName(), "📁 [Wetenschap] verwijderd, met 2 subcategorieën, 3 kanalen.");
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::AlertMessage) << "heard as it appears";
+    EXPECT_EQ(spoken->text(QAccessible::Name), notice()->accessibleName());
     EXPECT_TRUE(boxes.boxes.size() == 1) << "no box follows a deletion";
     QPushButton* button = test::find_button(notice(), "Ongedaan maken");
     ASSERT_NE(button, nullptr);
