@@ -467,7 +467,7 @@ RestoreResult DataFile::restore(const std::string& version)
             }
         };
         platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
-        if (!reader.started())
+        if (!read)
             parse();
         const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
         if (read) {
