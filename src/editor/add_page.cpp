@@ -180,27 +180,36 @@ void DashboardGUI::list_in_picker(PickerComboBox* picker, const json::ArrayBody*
 void DashboardGUI::import_channels(const std::string& group, const std::string& category,
                                    const std::string& subcategory, const std::vector<ChannelTexts>& channels)
 {
-    AddOutcome outcome = add_channel_list(data, group, category, subcategory, channels);
-    if (outcome.problem) {
-        show_data_message(root, *outcome.problem);
-        return;
-    }
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                AddOutcome added = add_channel_list(data, group, category,
+                                                                                    subcategory, channels);
+                                                ChangeOutcome made{std::move(added.problem), true, std::move(added.undo),
+                                                                   std::nullopt, added.added, {}};
+                                                // The search keys follow one new record with all it
+                                                // holds; channels appended one by one to a list that
+                                                // was there are not that, and the keys are made anew
+                                                // when next needed.
+                                                if (added.added
+                                                    && (added.added->level != Level::Channel || channels.size() == 1))
+                                                    made.follow = [at = *added.added](TreeSearch& search) {
+                                                        search.follow_addition(at);
+                                                    };
+                                                return made;
+                                            },
+                                            {}, GroupList});
     // A failed write has shown its box and taken the new records out again.
-    if (!save_or_undo(outcome.undo))
+    if (saved != Saved::Yes)
         return;
-    // The search keys follow one new record with all it holds; channels appended one by one to
-    // a list that was there are not that, and the keys are made anew when next needed.
-    if (tree_search_ && outcome.added && (outcome.added->level != Level::Channel || channels.size() == 1))
-        tree_search_->follow_addition(*outcome.added);
+    // Dropped on the structure page, the import shows there at once; elsewhere the tree is
+    // rebuilt when its page is shown.
+    if (tree && notebook->currentIndex() == 1)
+        populate_tree();
 
     show_information(root, QStringLiteral("Kanalen geïmporteerd"),
                      display_text(counted(Level::Channel, channels.size())) + QStringLiteral(" toegevoegd aan ")
                          + display_text(group + " › " + category + " › " + subcategory) + QStringLiteral(" in ")
                          + QString::fromStdString(data.file_name()) + QLatin1Char('.'));
-    update_group_dropdown();
     update_url_hint();
-    if (tree && notebook->currentIndex() == 1)
-        populate_tree();
 }
 
 void DashboardGUI::add_channel()
@@ -218,17 +227,21 @@ void DashboardGUI::add_channel()
         return;
     }
 
-    AddOutcome outcome =
-        add_channel_records(data, NewChannel{group, category, subcategory, name, desc, url});
-    if (outcome.problem) {
-        show_data_message(root, *outcome.problem);
-        return;
-    }
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                AddOutcome added = add_channel_records(
+                                                    data, NewChannel{group, category, subcategory, name, desc, url});
+                                                ChangeOutcome made{std::move(added.problem), true, std::move(added.undo),
+                                                                   std::nullopt, added.added, {}};
+                                                if (added.added)
+                                                    made.follow = [at = *added.added](TreeSearch& search) {
+                                                        search.follow_addition(at);
+                                                    };
+                                                return made;
+                                            },
+                                            {}, NoViews});
     // A failed write has shown its box and taken the new records out again.
-    if (!save_or_undo(outcome.undo))
+    if (saved != Saved::Yes)
         return;
-    if (tree_search_ && outcome.added)
-        tree_search_->follow_addition(*outcome.added);
 
     show_information(root, QStringLiteral("Succes"),
                      QStringLiteral("Kanaal '") + display_text(name)
