@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -236,6 +238,15 @@ TEST_F(ImportAndHints, CtrlIImportsATakeoutListIntoThePickersPlaceAsOneSave)
     {"name": "Bakken, koken", "desc": "", "url": "https://www.youtube.com/channel/UCBBBBBBBBBBBBBBBBBBBBBB"},
     {"name": "Derde", "desc": "", "url": "https://www.youtube.com/channel/UCCCCCCCCCCCCCCCCCCCCCCC"}]}]}]}
 ])"));
+
+    // One change: one Ctrl+Z (outside a text field, where it would undo the typing) takes the
+    // whole import back.
+    ASSERT_TRUE(give_keyboard(&root));
+    gui->notebook->tabBar()->setFocus();
+    boxes.boxes.clear();
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+z"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dir.read("data.js") == data_file_for(kJson); }, 5000));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 } // namespace
