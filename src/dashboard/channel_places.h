@@ -7,7 +7,6 @@
 #include "path_code.h"
 
 #include <array>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
