@@ -35,6 +35,7 @@ namespace orbelin::ui {
 namespace {
 
 using test::data_file_for;
+using test::give_keyboard;
 
 const std::string kFixture = data_file_for(R"([
 {"group": "Beeld", "categories": [
@@ -138,22 +139,6 @@ int clearly_different_pixels(const QImage& a, const QImage& b)
                 ++count;
         }
     return count;
-}
-
-// Gives `window` the keyboard, as a window manager would on showing it, and waits until the X
-// server sends keys to it and Qt counts it as the active window.
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess xdotool;
-            xdotool.start("xdotool", {"getwindowfocus"});
-            xdotool.waitForFinished(5000);
-            return xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
 }
 
 // The action buttons' text keeps its proportion to the desktop's font: the size the layout gives

@@ -19,6 +19,8 @@ namespace orbelin::ui {
 namespace {
 
 using test::data_file_for;
+using test::give_keyboard;
+using test::xdotool;
 using test::selected_code;
 using test::tree_rows;
 
@@ -51,27 +53,6 @@ const QStringList kRows = {
     "    📂 Koor",
     "      📺 Steve Mould",
 };
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
-}
-
-// Gives the main window the keyboard as a window manager would, and waits until the X server
-// sends keys to it.
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess focus;
-            focus.start("xdotool", {"getwindowfocus"});
-            focus.waitForFinished(5000);
-            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
-}
 
 class FindAndMove : public test::EditorTest {
 protected:
