@@ -3,17 +3,22 @@
 // data.js read back after every move.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
+#include "picker_combo.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <ranges>
+#include <string_view>
 
 namespace orbelin::ui {
 namespace {
@@ -153,6 +158,63 @@ protected:
     }
 };
 
+// Only Tab and Shift+Tab into the tree select the row its focus frame is on: the keyboard that
+// comes back to a rebuilt tree after a page switch or a box leaves it with no row selected, so
+// that "Verwijderen" asks about nothing. No window manager here hands the keyboard on.
+TEST_F(FindAndMove, OnlyTabIntoTheTreeSelectsTheFocusRow)
+{
+    test::click_row(gui->tree, "ch_0_0_0_1");
+    ASSERT_TRUE(xdotool({"key", "ctrl+Tab"}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gui->notebook->currentIndex() == 0; }, 5000));
+    // Off the first picker, where the keys' release would count as typing.
+    QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
+    add->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);
+    gui->group_cb->set_text("Muziek");
+    gui->cat_cb->set_text("Zang");
+    gui->sub_cb->set_text("Koor");
+    gui->name_entry->setText("Nieuw koor");
+    gui->desc_entry->setText("Zang");
+    gui->url_entry->setText("https://www.youtube.com/@nieuwkoor");
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].title, "Succes") << boxes.boxes[0].text.toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), gui->name_entry);
+    ASSERT_TRUE(xdotool({"key", "ctrl+Tab"})); // the page gives the keyboard to its tree again
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gui->notebook->currentIndex() == 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(tree_rows(gui->tree).size(), kRows.size() + 1) << "rebuilt with the new channel";
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), "") << "after a page switch";
+
+    // A box over the window takes the keyboard and gives it back to the tree when it closes.
+    gui->tree->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), gui->tree);
+    {
+        QMessageBox box(QMessageBox::Information, "Vak", "Tekst", QMessageBox::Ok, &root);
+        box.open();
+        ASSERT_TRUE(give_keyboard(&box));
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000));
+    }
+    ASSERT_TRUE(give_keyboard(&root));
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), "") << "after a box";
+
+    // Shift+Tab from the button after the tree, and Tab from the page's tabs.
+    for (const char* keys : {"shift+Tab", "Tab"}) {
+        SCOPED_TRACE(keys);
+        gui->tree->clearSelection();
+        if (std::string_view(keys) == "Tab")
+            gui->notebook->tabBar()->setFocus(Qt::OtherFocusReason);
+        else
+            test::find_button(gui->tab_manage, "⬆️ Omhoog")->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(xdotool({"key", keys}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return gui->tree->hasFocus(); }, 5000));
+        EXPECT_EQ(selected_code(gui->tree), "g_0");
+    }
+}
+
 TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
 {
     test::click_row(gui->tree, "g_0");
@@ -235,14 +297,47 @@ TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
     EXPECT_EQ(selected_code(gui->tree), "ch_0_0_1_0");
 }
 
-TEST_F(FindAndMove, TheEntryClosesAfterAPauseOrAClickAndOpensWithCtrlF)
+TEST_F(FindAndMove, TheEntryStaysOpenWhileItHasTheKeyboardAndF3GoesOnAfterIt)
 {
     test::click_row(gui->tree, "g_0");
-    type("koor");
+    type("steve");
     ASSERT_TRUE(searching());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !searching(); }, 3000)) << "a pause closes it";
-    EXPECT_EQ(selected_code(gui->tree), "s_1_0_0");
+    EXPECT_EQ(count(), "1 van 3");
+    // Time to read the count: the entry waits, and Down and F3 still go to the next matches.
+    QTest::qWait(3000);
+    ASSERT_TRUE(searching()) << "closed without a key";
+    EXPECT_EQ(QApplication::focusWidget(), entry());
+    key(Qt::Key_Down);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
+    EXPECT_EQ(count(), "2 van 3");
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+    EXPECT_EQ(count(), "3 van 3");
+
+    // Closed, F3 and Shift+F3 go on with "steve" from the row selected, round the ends.
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(searching());
     EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+    } steps[] = {
+        {{}, "ch_0_0_0_0"}, {{}, "ch_0_0_0_1"}, {Qt::ShiftModifier, "ch_0_0_0_0"},
+        {Qt::ShiftModifier, "ch_1_0_0_0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.selected);
+        key(Qt::Key_F3, step.modifiers);
+        EXPECT_EQ(selected_code(gui->tree), step.selected);
+        EXPECT_FALSE(searching());
+        EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    }
+    test::click_row(gui->tree, "ch_0_0_1_0"); // "Été", between the second and the third
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+    test::click_row(gui->tree, "ch_0_0_1_0");
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
 
     // Ctrl+F anywhere on the page opens it empty, with the keyboard.
     press("⬆️ Omhoog"); // the button takes the keyboard; moves the subcategory nowhere
@@ -257,6 +352,8 @@ TEST_F(FindAndMove, TheEntryClosesAfterAPauseOrAClickAndOpensWithCtrlF)
     test::click_row(gui->tree, "g_1"); // a click elsewhere
     EXPECT_FALSE(searching());
     EXPECT_EQ(selected_code(gui->tree), "g_1");
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_1_0_0") << "the text searched last";
 }
 
 TEST_F(FindAndMove, ADraggedChannelLandsInAnotherGroupsSubcategory)
