@@ -85,12 +85,18 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
 
 void DashboardGUI::create_add_widgets()
 {
-    auto* grid = new QGridLayout(tab_add);
     // The page's own contents margins are its inner padding; the cells carry the rest.
+    auto* page = new QVBoxLayout(tab_add);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(unusable_file_line_.make_line(tab_add));
+    auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     // The grid keeps its natural size in the top left corner; the rest of the page stays empty.
-    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    page->addLayout(grid);
+    page->setAlignment(grid, Qt::AlignTop | Qt::AlignLeft);
+    page->addStretch(1);
 
     group_cb = add_picker(grid, tab_add, QStringLiteral("1. Hoofdgroep (bijv. Beeld, Muziek):"), 0);
     cat_cb = add_picker(grid, tab_add, QStringLiteral("2. Categorie (bijv. Fotografie, Reacties):"), 1);

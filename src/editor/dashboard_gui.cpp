@@ -160,6 +160,7 @@ Dashboard DashboardGUI::load_data()
     } else {
         result = data_file_.load();
     }
+    unusable_file_line_.show(result.unusable_line);
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {

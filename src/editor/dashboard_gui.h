@@ -10,6 +10,7 @@
 #include "dashboard.h"
 #include "data_file.h"
 #include "move_to_parent.h"
+#include "unusable_file_line.h"
 
 #include <QModelIndex>
 #include <QList>
@@ -118,6 +119,7 @@ private:
     void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
 
     DataFile data_file_;
+    UnusableFileLine unusable_file_line_; // at the top of both pages while the file cannot be used
     ReadAhead* read_ahead_ = nullptr;
     std::unique_ptr<FileWatch> file_watch_;
 

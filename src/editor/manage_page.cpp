@@ -78,6 +78,7 @@ void DashboardGUI::create_manage_widgets()
     auto* page = new QVBoxLayout(tab_manage);
     page->setContentsMargins(0, 0, 0, 0); // the page's own padding is its contents margins
     page->setSpacing(0);
+    page->addWidget(unusable_file_line_.make_line(tab_manage));
 
     auto* instruction = new QLabel(
         QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"),
