@@ -259,7 +259,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
                 continue;
             const bool at_top = std::ranges::none_of(
                 page->findChildren<QWidget*>(), [&](const QWidget* other) {
-                    return other != top && other->isVisibleTo(page)
+                    return other != top && !other->isAncestorOf(top) && other->isVisibleTo(page)
                         && other->mapTo(page, QPoint(0, 0)).y() < top->geometry().bottom();
                 });
             if (at_top && top->focusPolicy() == Qt::NoFocus)
