@@ -14,6 +14,7 @@
 #include "structure_model.h"
 #include "tree_focus.h"
 #include "tree_drag.h"
+#include "tree_drag_view.h"
 #include "tree_move_keys.h"
 #include "tree_search.h"
 #include "view_memory.h"
@@ -98,7 +99,7 @@ void DashboardGUI::create_manage_widgets()
     tree_row->setSpacing(0);
     main_row->addWidget(tree_frame, 1);
 
-    tree = new QTreeView(tree_frame);
+    tree = new DragShowingTreeView(tree_frame);
     auto* model = new MovableStructureModel(
         data, [this](const PathCode& code, const Destination& to) { move_item_to(code, to); });
     tree_model_.reset(model);

@@ -14,9 +14,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QImage>
+#include <QCursor>
+#include <QWindow>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ranges>
 #include <string_view>
 
@@ -388,6 +393,78 @@ TEST_F(FindAndMove, ADraggedChannelLandsInAnotherGroupsSubcategory)
     EXPECT_EQ(tree_rows(gui->tree).mid(8), (QStringList{
         "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor", "      📺 Été", "      📺 Steve Mould",
         "      📺 Steve Ramsey"}));
+}
+
+// While a row is dragged, the user sees where it lands: its picture stands off the row under
+// the pointer, a row that takes the drop is filled over the tree's width, and the line between
+// two rows runs across it.
+TEST_F(FindAndMove, ADragLeavesTheRowUnderThePointerAndItsMarkInSight)
+{
+    QWidget* rows = gui->tree->viewport();
+    const QColor base = rows->palette().color(QPalette::Base);
+    // Whether the pixel at x in row y, over the tree's width, is clearly not the background.
+    const auto marked = [&](const QImage& image, int x, int y) {
+        const QColor p = image.pixelColor(x, y);
+        return std::abs(p.red() - base.red()) + std::abs(p.green() - base.green())
+            + std::abs(p.blue() - base.blue()) > 30;
+    };
+    // Holds the drag over `to` for a while, and there calls `look` once with the tree's rows
+    // as drawn and the drag's picture on the screen.
+    const auto hold_over = [&](QPoint from, QPoint to,
+                               const std::function<void(const QImage&, QRect)>& look) {
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (looked || (QCursor::pos() - to).manhattanLength() > 1)
+                return;
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (window->isVisible()
+                    && QByteArray(window->metaObject()->className()) == "QShapedPixmapWindow") {
+                    looked = true;
+                    look(rows->grab().toImage(), window->geometry());
+                }
+        });
+        poll.start();
+        auto at = [](QPoint p) { return QStringList{"mousemove", QString::number(p.x()),
+                                                    QString::number(p.y())}; };
+        QStringList steps = at(from) + QStringList{"mousedown", "1", "sleep", "0.2"};
+        for (int i = 1; i <= 4; ++i)
+            steps += at(from + (to - from) * i / 4) + QStringList{"sleep", "0.2"};
+        steps += at(to) + QStringList{"sleep", "1", "mousemove", "5", "5", "sleep", "0.3",
+                                      "mouseup", "1"}; // let go outside the window: no move
+        QProcess mouse;
+        mouse.start("xdotool", steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mouse.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_TRUE(looked) << "no drag picture over the target";
+        QTest::qWait(300);
+    };
+    const auto row_on_screen = [&](const char* code) {
+        const QRect cell = gui->tree->visualRect(test::find_row(gui->tree, code));
+        return QRect(rows->mapToGlobal(QPoint(0, cell.top())), QSize(rows->width(), cell.height()));
+    };
+
+    // Onto the subcategory "Koor", which takes a channel.
+    const QRect koor = row_on_screen("s_1_0_0");
+    hold_over(on_screen("ch_0_0_0_1"), koor.center(), [&](const QImage& image, QRect picture) {
+        EXPECT_FALSE(picture.intersects(koor)) << "the picture covers the row under the pointer";
+        const int y = rows->mapFromGlobal(koor.center()).y();
+        for (int x : {2, rows->width() / 2, rows->width() - 3})
+            EXPECT_TRUE(marked(image, x, y)) << "the row that takes it, at x " << x;
+    });
+    // Between the two channels of Natuurkunde: the line at the upper edge of the second.
+    const QRect ramsey = row_on_screen("ch_0_0_0_1");
+    const QPoint edge(ramsey.center().x(), ramsey.top() + 2);
+    hold_over(on_screen("ch_0_0_1_0"), edge, [&](const QImage& image, QRect picture) {
+        EXPECT_FALSE(picture.intersects(QRect(edge - QPoint(0, ramsey.height() / 2),
+                                              QSize(1, ramsey.height()))))
+            << "the picture covers the line";
+        const int y = rows->mapFromGlobal(ramsey.topLeft()).y();
+        for (int x : {2, rows->width() / 2, rows->width() - 3})
+            EXPECT_TRUE(marked(image, x, y) || marked(image, x, y - 1))
+                << "the line across the width, at x " << x;
+    });
+    EXPECT_EQ(tree_rows(gui->tree), kRows) << "let go outside: nothing moved";
 }
 
 TEST_F(FindAndMove, CtrlXAndCtrlVMoveEachLevel)
