@@ -1,23 +1,12 @@
 #include "unusable_file_line.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "window_roles.h"
+
 #include <QLabel>
 
 namespace orbelin::ui {
 
 namespace {
-
-const QString kObjectName = QStringLiteral("unusable_file_line");
-
-// A screen reader takes the line for an alert, which it reads out when it appears without the
-// keyboard going there.
-QAccessibleInterface* alert_interface(const QString& class_name, QObject* object)
-{
-    if (class_name != QLatin1String("QLabel") || object->objectName() != kObjectName)
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
-}
 
 void set_text(QLabel* line, const QString& text)
 {
@@ -30,10 +19,9 @@ void set_text(QLabel* line, const QString& text)
 
 QLabel* UnusableFileLine::make_line(QWidget* page)
 {
-    static const bool installed = (QAccessible::installFactory(alert_interface), true);
-    (void)installed;
     auto* line = new QLabel(page);
-    line->setObjectName(kObjectName);
+    line->setObjectName(QStringLiteral("unusable_file_line"));
+    present_as_alert(line);
     line->setWordWrap(true);
     line->setTextFormat(Qt::PlainText);
     line->setStyleSheet(QStringLiteral(
@@ -46,10 +34,16 @@ QLabel* UnusableFileLine::make_line(QWidget* page)
 
 void UnusableFileLine::show(const std::string& text)
 {
-    text_ = QString::fromStdString(text);
+    const QString said = QString::fromStdString(text);
+    if (said == text_)
+        return;
+    text_ = said;
     for (const QPointer<QLabel>& line : lines_)
-        if (line)
+        if (line) {
             set_text(line, text_);
+            if (!text_.isEmpty() && line->isVisible())
+                announce_alert(line);
+        }
 }
 
 } // namespace orbelin::ui

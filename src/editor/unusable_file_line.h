@@ -1,8 +1,8 @@
 // While the data file cannot be used, both pages show at their very top one line that says
 // so: the file's name, where it could not be read, and that nothing is saved until it is
 // mended. An empty tree then does not read as a dashboard whose channels are gone. It is no
-// box: it takes no keyboard, and a screen reader hears it as an alert when it appears and
-// finds it at the top of the page. It goes by itself once the file is read again.
+// box: it takes no keyboard, and a screen reader hears it as an alert when it appears (on the
+// page shown) and finds it at the top of either page. It goes by itself once the file is read again.
 #pragma once
 
 #include <QPointer>
