@@ -102,6 +102,8 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
         auto* next = new QShortcut(keys, page);
         next->setContext(Qt::WidgetWithChildrenShortcut);
         connect(next, &QShortcut::activated, this, [this, by] {
+            if (!model_)
+                return;
             if (box_->isVisible())
                 step(by);
             else
@@ -261,7 +263,8 @@ void TreeSearch::search_again(int by)
         return by > 0 ? there > here : there >= here;
     };
     // The matches run from the top: the first one past the selected row, or the last before it.
-    const auto first_after = std::find_if(found_.begin(), found_.end(), after);
+    const auto first_after = std::partition_point(
+        found_.begin(), found_.end(), [&](std::uint32_t match) { return !after(match); });
     const std::size_t count = found_.size();
     if (by > 0)
         at_ = first_after == found_.end() ? 0 : static_cast<std::size_t>(first_after - found_.begin());
