@@ -430,22 +430,6 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
     if (failed && failed->changed)
         return changed(changed_since);
     if (!failed || failed->written) {
-        if (versions) {
-            // Listing the versions folder costs a save more than keeping a version; it is
-            // done at this file's first save, and then once some versions or bytes are added.
-            ++versions_since_prune_;
-            bytes_since_prune_ += info.size;
-            if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
-                versions->saved();
-                pruned_once_ = true;
-                versions_since_prune_ = 0;
-                bytes_since_prune_ = 0;
-            }
-            result.version = versions->kept();
-            if (!versions->problem().empty())
-                result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
-                                          + versions->problem();
-        }
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
         result.ok = true;
@@ -456,6 +440,27 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
         pinned_ = std::move(target.pinned);
         keep_before_save_ = Keep::No;
         zero_bytes_after_array_ = false;
+        // Memory running out here costs the version's bookkeeping, never the save's result.
+        if (versions) {
+            try {
+                // Listing the versions folder costs a save more than keeping a version; it is
+                // done at this file's first save, and then once some versions or bytes are added.
+                ++versions_since_prune_;
+                bytes_since_prune_ += info.size;
+                if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
+                    versions->saved();
+                    pruned_once_ = true;
+                    versions_since_prune_ = 0;
+                    bytes_since_prune_ = 0;
+                }
+                result.version = versions->kept();
+                if (!versions->problem().empty())
+                    result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
+                                              + versions->problem();
+            } catch (const std::bad_alloc&) {
+                result.version.clear();
+            }
+        }
         if (failed && failed->copy_left)
             result.error = copy_left(path_, failed->copy, failed->error);
         else if (failed)
@@ -490,7 +495,7 @@ RestoreResult DataFile::restore(const std::string& version)
             }
         };
         platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
-        if (!reader.started())
+        if (!read)
             parse();
         const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
         if (read) {

@@ -90,6 +90,9 @@ public:
     RestoreResult restore(const std::string& version);
 
     const std::string& path() const { return path_; }
+    // Where the last load or save found the file: its folder, held open, and its name there;
+    // empty when the path led to no folder. Each load pins it afresh, and may move it.
+    const std::optional<PinnedPath>& pinned() const { return pinned_; }
     // The file the path leads to, as an absolute path: where its versions are kept.
     std::string target() const;
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 namespace orbelin {
 
@@ -113,6 +114,11 @@ std::vector<Version> list_versions(const std::string& target)
 void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits)
 {
     const std::string folder = versions_folder(target);
+    // A copy that a killed or failed save left under its temporary name goes too.
+    int error = 0;
+    const platform::Folder opened = platform::open_folder(folder, error);
+    if (!error)
+        remove_temporaries(opened, {});
     const std::vector<Version> versions = versions_in(folder);
     std::uint64_t bound = limits.bytes;
     std::uint64_t free = 0;
@@ -187,6 +193,26 @@ bool VersionKeeper::name_link()
 
 void VersionKeeper::before_rename()
 {
+    try {
+        keep_renamed();
+    } catch (const std::bad_alloc&) {
+        not_replaced();
+        no_memory_ = true;
+    }
+}
+
+void VersionKeeper::before_overwrite(std::string_view old)
+{
+    try {
+        keep_copy(old);
+    } catch (const std::bad_alloc&) {
+        not_replaced();
+        no_memory_ = true;
+    }
+}
+
+void VersionKeeper::keep_renamed()
+{
     if (!kept_.empty() || !open_folder())
         return;
     if (name_link() || !problem_.empty())
@@ -221,7 +247,7 @@ void VersionKeeper::before_rename()
     kept_ = std::move(written.path);
 }
 
-void VersionKeeper::before_overwrite(std::string_view old)
+void VersionKeeper::keep_copy(std::string_view old)
 {
     if (!kept_.empty() || !open_folder())
         return;
@@ -239,6 +265,11 @@ void VersionKeeper::before_overwrite(std::string_view old)
         return;
     }
     kept_ = std::move(written.path);
+}
+
+std::string VersionKeeper::problem() const
+{
+    return no_memory_ ? std::string("er is niet genoeg geheugen vrij") : problem_;
 }
 
 void VersionKeeper::not_replaced()

@@ -52,9 +52,10 @@ public:
     VersionKeeper(const VersionKeeper&) = delete;
     VersionKeeper& operator=(const VersionKeeper&) = delete;
 
-    // The file at the name (save.file) is about to be renamed away, whole.
+    // The file at the name (save.file) is about to be renamed away, whole. Never throws: a
+    // version that cannot be kept, for whatever reason, is a problem() and no more.
     void before_rename();
-    // It is about to be overwritten in place; `old` is everything it held.
+    // It is about to be overwritten in place; `old` is everything it held. Never throws.
     void before_overwrite(std::string_view old);
     // The save did not replace it: what was kept goes.
     void not_replaced();
@@ -64,9 +65,11 @@ public:
     // Where the replaced content is kept; empty when it is not.
     const std::string& kept() const { return kept_; }
     // Why it could not be kept, in Dutch; empty when it was, or when nothing was replaced.
-    const std::string& problem() const { return problem_; }
+    std::string problem() const;
 
 private:
+    void keep_renamed();
+    void keep_copy(std::string_view old);
     bool open_folder();
     bool name_link();
 
@@ -76,6 +79,7 @@ private:
     std::string name_;
     std::string kept_;
     std::string problem_;
+    bool no_memory_ = false;
 };
 
 } // namespace orbelin
