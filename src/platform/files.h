@@ -116,6 +116,9 @@ int info_at(const Folder& folder, const char* name, FileInfo& info);
 int read_link_at(const Folder& folder, const char* name, std::string& to);
 File open_file_at(const Folder& folder, const char* name, Access access, int& error);
 int rename_at(const Folder& folder, const char* from, const char* to);
+// Swaps the files at two names in one step, both of which must exist (Linux: renameat2 with
+// RENAME_EXCHANGE). EOPNOTSUPP where the system or the file system has no such step.
+int exchange_at(const Folder& folder, const char* a, const char* b);
 // Renames only while `to` is free (EEXIST otherwise), for file systems without hard links. Where
 // the system cannot make that one step, the name is checked first: the caller holds the lock
 // that keeps other saves of the file away meanwhile.

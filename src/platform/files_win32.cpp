@@ -615,6 +615,12 @@ int rename_at(const Folder& folder, const char* from, const char* to)
     return 0;
 }
 
+// Windows has no call that swaps two names in one step.
+int exchange_at(const Folder&, const char*, const char*)
+{
+    return EOPNOTSUPP;
+}
+
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 {
     std::wstring from_path, to_path;

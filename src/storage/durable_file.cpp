@@ -25,10 +25,12 @@ struct Temporary {
     Temporary() = default;
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
-    ~Temporary()
+    ~Temporary() { remove_name(); }
+    void remove_name()
     {
         if (!name.empty())
             (void)platform::remove_at(*folder, name.c_str());
+        name.clear();
     }
 };
 
@@ -73,27 +75,60 @@ int fill(const NewFile& file, const File& made)
     return platform::sync(made.fd());
 }
 
-// Renames the temporary name over `name` once may_replace agrees; EAGAIN when it does not.
+int take_name(Temporary& made, int error)
+{
+    if (!error)
+        made.name.clear();
+    return error;
+}
+
+// Renames the temporary name over `name` once may_replace agrees with what stands there; EAGAIN
+// when it does not. Where the system can, the names are then swapped rather than renamed, and
+// the file that comes out is judged once more: one that is not the file meant (a change that
+// landed after the look) is swapped back, so that nothing another program put there is lost.
+// The file taken out goes with the temporary name.
 int rename_over(const NewFile& file, Temporary& made, const char* name)
 {
-    if (file.may_replace && !file.may_replace())
+    const Folder& folder = *made.folder;
+    if (!file.may_replace)
+        return take_name(made, platform::rename_at(folder, made.name.c_str(), name));
+    platform::FileInfo there;
+    if (platform::info_at(folder, name, there) != 0 || !file.may_replace(there, false))
         return EAGAIN;
-    if (int renamed = platform::rename_at(*made.folder, made.name.c_str(), name))
-        return renamed;
-    made.name.clear();
-    return 0;
+    if (there.kind == platform::Kind::Missing) {
+        const int renamed = platform::rename_if_free_at(folder, made.name.c_str(), name);
+        return renamed == EEXIST ? EAGAIN : take_name(made, renamed);
+    }
+    const int swapped = platform::exchange_at(folder, made.name.c_str(), name);
+    if (swapped == ENOENT)
+        return EAGAIN; // removed since the look
+    if (swapped == EOPNOTSUPP)
+        return take_name(made, platform::rename_at(folder, made.name.c_str(), name));
+    if (swapped)
+        return swapped;
+    platform::FileInfo out;
+    if (platform::info_at(folder, made.name.c_str(), out) == 0 && file.may_replace(out, true))
+        return 0;
+    // Put back; should that fail, the other program's file keeps its temporary name, never
+    // removed as one.
+    if (platform::exchange_at(folder, made.name.c_str(), name) != 0
+        && platform::rename_at(folder, made.name.c_str(), name) != 0)
+        made.name.clear();
+    return EAGAIN;
 }
 
 // Names an unnamed file `name`, through a temporary name when one must be renamed over.
 // `unnameable`: the system could not name the file at all.
 int name_unnamed(const NewFile& file, Temporary& made, const char* name, bool replace, bool& unnameable)
 {
-    if (replace && file.may_replace && !file.may_replace())
-        return EAGAIN;
-    const int error = platform::name_unnamed_file(made.file, *made.folder, name);
-    unnameable = error && error != EEXIST;
-    if (!replace || error != EEXIST)
-        return error;
+    // A name meant to be free is taken in one step that fails when it is not; a name that
+    // holds the file meant goes through a temporary one and rename_over.
+    if (!replace || !file.may_replace || file.may_replace(platform::FileInfo{}, false)) {
+        const int error = platform::name_unnamed_file(made.file, *made.folder, name);
+        unnameable = error && error != EEXIST;
+        if (!replace || error != EEXIST)
+            return error;
+    }
     for (int tries = 0; tries < kMaxNames; ++tries) {
         std::string temporary = temporary_name(file);
         const int named = platform::name_unnamed_file(made.file, *made.folder, temporary.c_str());
@@ -191,7 +226,12 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
         written.refused = error == EAGAIN;
         if ((written.error = error))
             return written;
-        if (platform::info_of(made.file, written.info) == 0) {
+        // Looked at once named (a swap of names sets the change time), after the file taken
+        // out has gone.
+        made.remove_name();
+        if (platform::info_of(made.file, written.info) == 0
+            && (written.info.size != before.size || written.info.mtime_sec != before.mtime_sec
+                || written.info.mtime_nsec != before.mtime_nsec)) {
             written.info.size = before.size;
             written.info.mtime_sec = before.mtime_sec;
             written.info.mtime_nsec = before.mtime_nsec;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orbelin {
 
@@ -15,7 +16,7 @@ using platform::Kind;
 
 WriteFailure failure(int error)
 {
-    return WriteFailure{error, {}, true, {}, false, false, false};
+    return WriteFailure{error, {}, true, {}, false, false, false, false, {}};
 }
 
 bool same_stamp(const FileInfo& a, const FileInfo& b)
@@ -23,12 +24,19 @@ bool same_stamp(const FileInfo& a, const FileInfo& b)
     return stamp_of(a) == stamp_of(b);
 }
 
+// The stamp less the change time, which a rename or a swap of names sets.
+bool same_content_stamp(const FileInfo& a, const FileInfo& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.mtime_sec == b.mtime_sec
+           && a.mtime_nsec == b.mtime_nsec;
+}
+
 std::optional<WriteFailure> refuse_non_regular(const FileInfo& info)
 {
     if (info.kind == Kind::Folder)
         return failure(EISDIR);
     if (info.kind != Kind::Regular)
-        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false, false, false};
+        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false, false, false, false, {}};
     return std::nullopt;
 }
 
@@ -48,6 +56,31 @@ int write_content(const NewContent& content, int fd) noexcept
     } catch (...) {
         return ENOMEM;
     }
+}
+
+// Whether the save's name still leads to `file`, and both still have the stamp `opened`: a
+// rename away, a removal, another file at the name or a write into the file shows.
+bool still_the_file(const SaveTarget& save, const platform::File& file, const FileInfo& opened)
+{
+    FileInfo at_name, held;
+    return platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0
+           && platform::info_of(file, held) == 0 && same_stamp(at_name, opened) && same_stamp(held, opened);
+}
+
+// The name in the save's folder that now leads to the file `held` (empty: none, it was
+// removed or moved to another folder).
+std::string name_now(const SaveTarget& save, const FileInfo& held)
+{
+    std::vector<std::string> names;
+    if (platform::list_folder(save.pinned.folder, names) != 0)
+        return {};
+    for (const std::string& name : names) {
+        FileInfo info;
+        if (platform::info_at(save.pinned.folder, name.c_str(), info) == 0 && info.kind == Kind::Regular
+            && info.device == held.device && info.inode == held.inode)
+            return platform::joined_path(save.pinned.folder_path, name);
+    }
+    return {};
 }
 
 // Puts the old content back: only calls that allocate nothing. Whether the file holds it.
@@ -92,17 +125,16 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
         if (!platform::is_own(info))
             file.owner = {info.owner, info.group};
     }
-    // What was opened must still stand at the name the moment before it is replaced: another
-    // program's file that took the name meanwhile is not overwritten.
-    file.may_replace = [&save] {
-        FileInfo now;
-        return platform::info_at(save.pinned.folder, save.pinned.name.c_str(), now) == 0
-               && now.kind == save.info.kind
-               && (now.kind == Kind::Missing || same_stamp(now, save.info));
+    // Only the file that was opened is replaced, as it was: another program's file that took
+    // the name meanwhile, or a change to the file itself, is not overwritten.
+    file.may_replace = [&save](const FileInfo& there, bool exchanged) {
+        return there.kind == save.info.kind
+               && (there.kind == Kind::Missing
+                   || (exchanged ? same_content_stamp(there, save.info) : same_stamp(there, save.info)));
     };
     Written written = replace_file(file);
     if (written.refused)
-        return WriteFailure{0, {}, true, {}, false, true, false};
+        return WriteFailure{0, {}, true, {}, false, true, false, false, {}};
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
     // temporary one), or it cannot be renamed over the file (a file mounted on its own).
     const int error = written.error;
@@ -114,7 +146,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     if (written_info)
         *written_info = written.info;
     if (written.folder_error)
-        return WriteFailure{written.folder_error, {}, true, {}, true, false, false};
+        return WriteFailure{written.folder_error, {}, true, {}, true, false, false, false, {}};
     return std::nullopt;
 }
 
@@ -138,6 +170,15 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         return failure(error);
     if (auto refused = refuse_non_regular(info))
         return refused;
+    // The file as the save found it, which its name must lead to until the last byte is
+    // written: the one that was read or saved last (checked by the caller), or the one made here.
+    const FileInfo& meant = created ? info : save.info;
+    const auto changed = [] { return WriteFailure{0, {}, true, {}, false, true, false, false, {}}; };
+    if (!still_the_file(save, *file, meant)) {
+        if (created)
+            (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
+        return changed();
+    }
 
     // Everything the take-back needs is held before the file is touched: the old content, and
     // a complete copy of it elsewhere. From the first byte written here to the last, the file
@@ -154,7 +195,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
             return WriteFailure{0,
                                 "er kon geen kopie van de huidige inhoud worden bewaard terwijl het "
                                 "bestand ter plekke wordt overschreven (" + failed->cause + ")",
-                                true, {}, false, false, false};
+                                true, {}, false, false, false, false, {}};
         copy = std::move(std::get<CopyMade>(kept));
     }
     auto drop_copy = [&] { return copy ? remove_save_copy(*copy) : 0; };
@@ -166,6 +207,12 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         return failure(failed);
     };
 
+    // Keeping the copy takes a while: another program may have renamed the file away, removed
+    // it or written to it meanwhile. Nothing is overwritten then.
+    if (!still_the_file(save, *file, meant)) {
+        (void)not_written(0);
+        return changed();
+    }
     // Reserving the space first finds a full disk before anything has been overwritten; a
     // failure up to here leaves the file as it was.
     if (content.size > old.size())
@@ -180,17 +227,26 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
     if (!error)
         error = platform::sync(file->fd());
     if (!error) {
+        FileInfo held, at_name;
+        (void)platform::info_of(*file, held);
         if (written_info)
-            (void)platform::info_of(*file, *written_info);
+            *written_info = held;
+        // A name taken over by another program meanwhile: the text is in a file that is no
+        // longer the data file, and the save says so.
+        if (platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) != 0
+            || at_name.device != held.device || at_name.inode != held.inode) {
+            (void)drop_copy();
+            return WriteFailure{0, {}, true, {}, false, false, false, true, name_now(save, held)};
+        }
         // A copy that stays would be named at every start as an interrupted save: say so now.
         if (int kept = drop_copy())
-            return WriteFailure{kept, {}, true, std::move(copy->path), true, false, true};
+            return WriteFailure{kept, {}, true, std::move(copy->path), true, false, true, false, {}};
         return std::nullopt;
     }
     if (created)
         return not_written(error);
     if (!take_back(file->fd(), old))
-        return WriteFailure{error, {}, false, std::move(copy->path), false, false, false}; // the user's one whole copy now: it stays
+        return WriteFailure{error, {}, false, std::move(copy->path), false, false, false, false, {}}; // the user's one whole copy now: it stays
     (void)drop_copy();
     return failure(error);
 }
