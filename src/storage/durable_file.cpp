@@ -75,8 +75,20 @@ int fill(const NewFile& file, const File& made)
     return platform::sync(made.fd());
 }
 
-int take_name(Temporary& made, int error)
+// Renames the temporary file over `name`. A system that cannot rename a file that is open
+// (Windows, where no rename with POSIX semantics is to be had) gets it closed, and the look
+// before the rename is made again; the file is then looked at by its name once named.
+int rename_temporary(const NewFile& file, Temporary& made, const char* name)
 {
+    int error = platform::rename_at(*made.folder, made.name.c_str(), name);
+    if (error == EBUSY && made.file.is_open()) {
+        made.file.close();
+        platform::FileInfo there;
+        if (file.may_replace
+            && (platform::info_at(*made.folder, name, there) != 0 || !file.may_replace(there, false)))
+            return EAGAIN;
+        error = platform::rename_at(*made.folder, made.name.c_str(), name);
+    }
     if (!error)
         made.name.clear();
     return error;
@@ -91,19 +103,21 @@ int rename_over(const NewFile& file, Temporary& made, const char* name)
 {
     const Folder& folder = *made.folder;
     if (!file.may_replace)
-        return take_name(made, platform::rename_at(folder, made.name.c_str(), name));
+        return rename_temporary(file, made, name);
     platform::FileInfo there;
     if (platform::info_at(folder, name, there) != 0 || !file.may_replace(there, false))
         return EAGAIN;
     if (there.kind == platform::Kind::Missing) {
         const int renamed = platform::rename_if_free_at(folder, made.name.c_str(), name);
-        return renamed == EEXIST ? EAGAIN : take_name(made, renamed);
+        if (!renamed)
+            made.name.clear();
+        return renamed == EEXIST ? EAGAIN : renamed;
     }
     const int swapped = platform::exchange_at(folder, made.name.c_str(), name);
     if (swapped == ENOENT)
         return EAGAIN; // removed since the look
     if (swapped == EOPNOTSUPP)
-        return take_name(made, platform::rename_at(folder, made.name.c_str(), name));
+        return rename_temporary(file, made, name);
     if (swapped)
         return swapped;
     platform::FileInfo out;
@@ -229,7 +243,9 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
         // Looked at once named (a swap of names sets the change time), after the file taken
         // out has gone.
         made.remove_name();
-        if (platform::info_of(made.file, written.info) == 0
+        const int looked = made.file.is_open() ? platform::info_of(made.file, written.info)
+                                               : platform::info_at(*folder, path.c_str() + prefix, written.info);
+        if (looked == 0
             && (written.info.size != before.size || written.info.mtime_sec != before.mtime_sec
                 || written.info.mtime_nsec != before.mtime_nsec)) {
             written.info.size = before.size;
