@@ -507,6 +507,11 @@ bool is_separator(char c)
     return c == '/';
 }
 
+std::string with_native_separators(std::string path)
+{
+    return path;
+}
+
 std::string joined_path(const std::string& folder, std::string_view name)
 {
     std::string path = folder;

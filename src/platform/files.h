@@ -153,6 +153,9 @@ std::string absolute_path(const std::string& path);
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 bool is_separator(char c);
+// The path with the system's one separator between names ("/"; Windows: a backslash for every
+// "/"), so that a path given either way and the paths Orbelin joins to it read alike in messages.
+std::string with_native_separators(std::string path);
 // `name` in `folder`, joined with the system's separator ("/"; Windows: a backslash).
 std::string joined_path(const std::string& folder, std::string_view name);
 // The root an absolute path starts with ("/"; on Windows also "C:\\" or "\\\\server\\share\\"),

@@ -834,6 +834,12 @@ bool is_separator(char c)
     return c == '/' || c == '\\';
 }
 
+std::string with_native_separators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 std::string joined_path(const std::string& folder, std::string_view name)
 {
     std::string path = folder;

@@ -206,12 +206,14 @@ Message copy_left(const std::string& path, const std::string& copy, int error)
 
 } // namespace
 
-LoadResult read_data_file(const std::string& path)
+LoadResult read_data_file(const std::string& given)
 {
+    const std::string path = platform::with_native_separators(given);
     return std::move(load_from(path, [&] { return read_file_bytes(path, kMemoryPerFileByte); }).result);
 }
 
-DataFile::DataFile(std::string path) : path_(std::move(path)) {}
+// One separator in the path as messages name it, and in those joined to it.
+DataFile::DataFile(std::string path) : path_(platform::with_native_separators(std::move(path))) {}
 
 LoadResult DataFile::load()
 {

@@ -111,6 +111,23 @@ TEST_F(SaveIdentity, NamesWindowsDoesNotKeepAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(slurp(at(name)), "const dashboardData = [];\n");
     }
 }
+
+// A path given with "/" is named with backslashes alone, as are the paths joined to it.
+TEST_F(SaveIdentity, MessagesNameAPathWithOneSeparator)
+{
+    std::filesystem::create_directory(at("map"));
+    put(at("map/kop.js"), "// kop\nconst dashboardData = [{\"group\": \"A\"}];\n");
+    const std::string given = at("map/kop.js");
+    ASSERT_NE(given.find('/'), std::string::npos);
+    DataFile file(given);
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    SaveResult saved = file.save(loaded.data);
+    ASSERT_TRUE(saved.ok);
+    ASSERT_TRUE(saved.backup_notice);
+    EXPECT_EQ(saved.backup_notice->text.find('/'), std::string::npos) << saved.backup_notice->text;
+    EXPECT_NE(saved.backup_notice->text.find("map\\kop.js.bak"), std::string::npos) << saved.backup_notice->text;
+}
 #endif
 
 } // namespace
