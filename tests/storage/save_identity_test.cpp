@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace orbelin {
 namespace {
 
@@ -110,6 +114,27 @@ TEST_F(SaveIdentity, NamesWindowsDoesNotKeepAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(file.save(loaded.data).ok);
         EXPECT_EQ(slurp(at(name)), "const dashboardData = [];\n");
     }
+}
+
+// Another program that holds the file open and shares it only for reading: the save says the
+// file is in use, and does not take it for a changed file.
+TEST_F(SaveIdentity, FileHeldByAnotherProgramIsInUseNotChanged)
+{
+    put(at("data.js"), "const dashboardData = [{\"group\": \"A\"}];\n");
+    DataFile file(at("data.js"));
+    LoadResult loaded = file.load();
+    ASSERT_FALSE(loaded.error);
+    const std::wstring path = std::filesystem::path(at("data.js")).wstring();
+    HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SaveResult saved = file.save(loaded.data);
+    ::CloseHandle(held);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.refused, SaveResult::Refusal::ChangedOutside);
+    ASSERT_TRUE(saved.error);
+    EXPECT_NE(saved.error->text.find("in gebruik"), std::string::npos) << saved.error->text;
+    EXPECT_EQ(test::entries(dir.path()), std::vector<std::string>{"data.js"});
 }
 
 // A path given with "/" is named with backslashes alone, as are the paths joined to it.
