@@ -58,13 +58,17 @@ int write_content(const NewContent& content, int fd) noexcept
     }
 }
 
-// Whether the save's name still leads to `file`, and both still have the stamp `opened`: a
-// rename away, a removal, another file at the name or a write into the file shows.
-bool still_the_file(const SaveTarget& save, const platform::File& file, const FileInfo& opened)
+// 0 while the save's name still leads to `file` and both still have the stamp `opened`; EAGAIN
+// once a rename away, a removal, another file at the name or a write into the file shows; else
+// the errno of the look that failed.
+int still_the_file(const SaveTarget& save, const platform::File& file, const FileInfo& opened)
 {
     FileInfo at_name, held;
-    return platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0
-           && platform::info_of(file, held) == 0 && same_stamp(at_name, opened) && same_stamp(held, opened);
+    if (int error = platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name))
+        return error;
+    if (int error = platform::info_of(file, held))
+        return error;
+    return same_stamp(at_name, opened) && same_stamp(held, opened) ? 0 : EAGAIN;
 }
 
 // The name in the save's folder that now leads to the file `held` (empty: none, it was
@@ -174,10 +178,17 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
     // written: the one that was read or saved last (checked by the caller), or the one made here.
     const FileInfo& meant = created ? info : save.info;
     const auto changed = [] { return WriteFailure{0, {}, true, {}, false, true, false, false, {}}; };
-    if (!still_the_file(save, *file, meant)) {
-        if (created)
+    // The file made here goes again, but only while the name still leads to it.
+    const auto remove_made = [&] {
+        FileInfo at_name;
+        if (platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0
+            && at_name.kind == Kind::Regular && at_name.device == info.device && at_name.inode == info.inode)
             (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
-        return changed();
+    };
+    if (const int moved = still_the_file(save, *file, meant)) {
+        if (created)
+            remove_made();
+        return moved == EAGAIN ? changed() : failure(moved);
     }
 
     // Everything the take-back needs is held before the file is touched: the old content, and
@@ -201,7 +212,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
     auto drop_copy = [&] { return copy ? remove_save_copy(*copy) : 0; };
     auto not_written = [&](int failed) {
         if (created)
-            (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
+            remove_made();
         else
             (void)drop_copy();
         return failure(failed);
@@ -209,9 +220,9 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
 
     // Keeping the copy takes a while: another program may have renamed the file away, removed
     // it or written to it meanwhile. Nothing is overwritten then.
-    if (!still_the_file(save, *file, meant)) {
+    if (const int moved = still_the_file(save, *file, meant)) {
         (void)not_written(0);
-        return changed();
+        return moved == EAGAIN ? changed() : failure(moved);
     }
     // Reserving the space first finds a full disk before anything has been overwritten; a
     // failure up to here leaves the file as it was.
@@ -228,13 +239,14 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         error = platform::sync(file->fd());
     if (!error) {
         FileInfo held, at_name;
-        (void)platform::info_of(*file, held);
-        if (written_info)
+        const bool looked = platform::info_of(*file, held) == 0
+                            && platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0;
+        if (written_info && looked)
             *written_info = held;
         // A name taken over by another program meanwhile: the text is in a file that is no
-        // longer the data file, and the save says so.
-        if (platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) != 0
-            || at_name.device != held.device || at_name.inode != held.inode) {
+        // longer the data file, and the save says so. (A look that fails tells nothing: the
+        // text was written, as far as the save can know.)
+        if (looked && (at_name.device != held.device || at_name.inode != held.inode)) {
             (void)drop_copy();
             return WriteFailure{0, {}, true, {}, false, false, false, true, name_now(save, held)};
         }
