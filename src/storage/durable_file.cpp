@@ -123,8 +123,8 @@ int rename_over(const NewFile& file, Temporary& made, const char* name)
     platform::FileInfo out;
     if (platform::info_at(folder, made.name.c_str(), out) == 0 && file.may_replace(out, true))
         return 0;
-    // Put back; should that fail, the other program's file keeps its temporary name, never
-    // removed as one.
+    // Put back. Should both ways fail (the folder went read-only between two calls), the other
+    // program's file keeps the temporary name, which this save does not remove.
     if (platform::exchange_at(folder, made.name.c_str(), name) != 0
         && platform::rename_at(folder, made.name.c_str(), name) != 0)
         made.name.clear();
