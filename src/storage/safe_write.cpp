@@ -107,7 +107,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_v
 }
 
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              platform::FileInfo* written_info)
+                                              platform::FileInfo* written_info, VersionKeeper* versions)
 {
     if (!save.pinned.folder.is_open())
         return failure(ENOENT);
@@ -119,7 +119,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
             return refused;
     }
     if (exists && !save.writable)
-        return write_in_place(save, content, written_info);
+        return write_in_place(save, content, written_info, versions);
 
     NewFile file{save.pinned.folder_path, save.pinned.name,
                  [&](const platform::File& made) { return content.write_to(made.fd()); }, {}, {},
@@ -131,12 +131,26 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     }
     // Only the file that was opened is replaced, as it was: another program's file that took
     // the name meanwhile, or a change to the file itself, is not overwritten.
-    file.may_replace = [&save](const FileInfo& there, bool exchanged) {
-        return there.kind == save.info.kind
-               && (there.kind == Kind::Missing
-                   || (exchanged ? same_content_stamp(there, save.info) : same_stamp(there, save.info)));
+    // The file it replaces is then kept as a version, whole, under a second name, once the look
+    // before the rename finds it as it was. Its second name changes its change time: from then
+    // on the file is expected as it stands after that link.
+    FileInfo expected = save.info;
+    file.may_replace = [&save, &expected, versions](const FileInfo& there, bool exchanged) {
+        const bool same = there.kind == expected.kind
+                          && (there.kind == Kind::Missing
+                              || (exchanged ? same_content_stamp(there, expected) : same_stamp(there, expected)));
+        if (same && !exchanged && versions && there.kind != Kind::Missing && versions->kept().empty()) {
+            versions->before_rename();
+            FileInfo linked;
+            if (platform::info_of(save.file, linked) == 0 && linked.size == expected.size
+                && linked.mtime_sec == expected.mtime_sec && linked.mtime_nsec == expected.mtime_nsec)
+                expected = linked;
+        }
+        return same;
     };
     Written written = replace_file(file);
+    if (written.error && versions)
+        versions->not_replaced();
     if (written.refused)
         return WriteFailure{0, {}, true, {}, false, true, false, false, {}};
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
@@ -144,7 +158,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
-        return write_in_place(save, content, written_info);
+        return write_in_place(save, content, written_info, versions);
     if (error)
         return failure(error);
     if (written_info)
@@ -155,7 +169,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
 }
 
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           platform::FileInfo* written_info)
+                                           platform::FileInfo* written_info, VersionKeeper* versions)
 {
     int error = 0;
     platform::File made;
@@ -208,9 +222,13 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
                                 "bestand ter plekke wordt overschreven (" + failed->cause + ")",
                                 true, {}, false, false, false, false, {}};
         copy = std::move(std::get<CopyMade>(kept));
+        if (versions)
+            versions->before_overwrite(old);
     }
     auto drop_copy = [&] { return copy ? remove_save_copy(*copy) : 0; };
     auto not_written = [&](int failed) {
+        if (versions)
+            versions->not_replaced();
         if (created)
             remove_made();
         else
@@ -259,6 +277,8 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         return not_written(error);
     if (!take_back(file->fd(), old))
         return WriteFailure{error, {}, false, std::move(copy->path), false, false, false, false, {}}; // the user's one whole copy now: it stays
+    if (versions)
+        versions->not_replaced();
     (void)drop_copy();
     return failure(error);
 }

@@ -189,7 +189,8 @@ TEST_F(HeldSave, InPlaceSaveWritesNothingWhenTheFileChangedWhileItsCopyWasKept)
         if (test::exists(away_of(data))) {
             EXPECT_EQ(slurp(away_of(data)), kOurs) << "the file renamed away was written";
         }
-        EXPECT_TRUE(test::entries(state.path() + "/orbelin").empty()) << "the copy of the old content stayed";
+        for (const std::string& name : test::entries(state.path() + "/orbelin"))
+            EXPECT_EQ(name.find(".opslagkopie"), std::string::npos) << "the copy of the old content stayed";
     }
 }
 
