@@ -111,9 +111,31 @@ std::vector<Version> list_versions(const std::string& target)
     return versions;
 }
 
+namespace {
+
+// The temporary files of copies that a killed save, or a removal that failed, left in the
+// versions folder: each goes once no running save holds it.
+void remove_left_in(const std::string& folder)
+{
+    int error = 0;
+    const platform::Folder held = platform::open_folder(folder, error);
+    std::vector<std::string> entries, names;
+    if (error || platform::list_folder(held, entries) != 0)
+        return;
+    for (const std::string& entry : entries)
+        if (const std::size_t at = entry.rfind(".deel-"); at != std::string::npos && at > 0)
+            names.push_back(entry.substr(0, at));
+    if (!names.empty())
+        remove_temporaries(held, names);
+}
+
+} // namespace
+
 void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits)
 {
     const std::string folder = versions_folder(target);
+    if (!folder.empty())
+        remove_left_in(folder);
     const std::vector<Version> versions = versions_in(folder);
     std::uint64_t bound = limits.bytes;
     std::uint64_t free = 0;
