@@ -240,12 +240,14 @@ Message copy_left(const std::string& path, const std::string& copy, int error)
 
 } // namespace
 
-LoadResult read_data_file(const std::string& path)
+LoadResult read_data_file(const std::string& given)
 {
+    const std::string path = platform::with_native_separators(given);
     return std::move(load_from(path, [&] { return read_file_bytes(path, kMemoryPerFileByte); }).result);
 }
 
-DataFile::DataFile(std::string path) : path_(std::move(path)) {}
+// One separator in the path as messages name it, and in those joined to it.
+DataFile::DataFile(std::string path) : path_(platform::with_native_separators(std::move(path))) {}
 
 LoadResult DataFile::load()
 {
@@ -357,7 +359,10 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
     // The one resolution of this save: every step below is relative to the folder it holds.
     SaveTarget target;
     if (const int error = open_save_target(path_, target)) {
-        if (seen_ && last_seen_)
+        // A file that may not be opened, or that another program holds, has not changed for
+        // that: the message says why.
+        const bool not_opened = error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY;
+        if (seen_ && last_seen_ && !not_opened)
             return changed(changed_since);
         if (error == ENOTDIR && !path_.empty() && platform::is_separator(path_.back()))
             return refused(SaveResult::Refusal::None,
@@ -429,6 +434,17 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
     std::optional<WriteFailure> failed = write_file_safely(target, text, &written, versions ? &*versions : nullptr);
     if (failed && failed->changed)
         return changed(changed_since);
+    if (failed && failed->moved) {
+        // The text is whole, but in the file that was data.js: Orbelin's last read or save is
+        // no longer at the name, and the editor reads what is there now.
+        const std::string where = failed->elsewhere.empty()
+                                      ? "het bestand dat Orbelin open had en dat intussen is verwijderd"
+                                      : failed->elsewhere + ", dat niet meer " + path_ + " is";
+        return refused(SaveResult::Refusal::WrittenElsewhere,
+                       save_error(path_, "een ander programma heeft het tijdens het opslaan vervangen",
+                                  "De tekst van Orbelin is geschreven in " + where + ". Wat nu in " + path_
+                                      + " staat, is niet door Orbelin geschreven."));
+    }
     if (!failed || failed->written) {
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;

@@ -57,6 +57,10 @@ struct SaveResult {
         None,
         ChangedOutside, // changed, replaced or removed by another program, or a link on its path moved
         Unusable,       // it could not be used when it was last read, and is left as it is
+        // An in-place save wrote its text whole into the file it had open, which another program
+        // meanwhile renamed away or removed; `error` names where the text went. As with
+        // ChangedOutside, the file at the name is not what Orbelin last read or saved.
+        WrittenElsewhere,
     };
     Refusal refused = Refusal::None;
     // The version that holds the content this save replaced (versions.h); empty when there was

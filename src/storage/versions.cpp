@@ -111,6 +111,10 @@ std::vector<Version> list_versions(const std::string& target)
     return versions;
 }
 
+namespace {
+
+} // namespace
+
 void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits)
 {
     const std::string folder = versions_folder(target);

@@ -4,6 +4,7 @@
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 #include "picker_combo.h"
+#include "system_calls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace orbelin::ui {
 namespace {
@@ -340,6 +343,42 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     gui->name_entry->setText("N2");
     press_add();
     EXPECT_EQ(dir.read("data.js"), broken);
+}
+
+// The system's answer to an ordinary user for a file of mode 000 (root would be let in): no
+// opening of data.js, for reading or writing.
+int no_permission_openat(int at, const char* name, int flags, mode_t mode)
+{
+    if (std::string_view(name) == "data.js") {
+        errno = EACCES;
+        return -1;
+    }
+    static auto* system = platform::original_system_call_as<int(int, const char*, int, mode_t)>("openat");
+    return system(at, name, flags, mode);
+}
+
+// A file the user may not open is not a changed file: a save says that permission is missing,
+// and nothing is read again or written.
+TEST_F(FileChange, FileThatMayNotBeOpenedIsRefusedForThatAndNotAsChanged)
+{
+    ASSERT_TRUE(platform::replace_system_call("openat", &no_permission_openat));
+    struct Restore {
+        ~Restore() { platform::restore_system_calls(); }
+    } restore;
+    start(kFixture);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("geen toestemming")) << boxes.boxes[0].text.toStdString();
+
+    fill_form("G", "N");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[1].title, "Fout bij opslaan");
+    EXPECT_TRUE(boxes.boxes[1].text.contains("Kan data.js niet opslaan: geen toestemming"))
+        << boxes.boxes[1].text.toStdString();
+    EXPECT_FALSE(boxes_hold("Bestand gewijzigd"));
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+    EXPECT_EQ(files(), QStringList{"data.js"});
 }
 
 // Two windows on one file, adding in turn: each reads the other's channels before its own
