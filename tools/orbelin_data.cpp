@@ -74,6 +74,15 @@ int check(const std::string& path)
     return 0;
 }
 
+// Whether `out` names the very file at `path`, however it is spelled ("./data.js", a link, a
+// hard link, another case where names ignore it): the same device and file number.
+bool same_file(const std::string& path, const std::string& out)
+{
+    platform::FileInfo a, b;
+    return platform::info_of(path, a) == 0 && platform::info_of(out, b) == 0 && a.kind != platform::Kind::Missing
+           && b.kind != platform::Kind::Missing && a.device == b.device && a.inode == b.inode;
+}
+
 // What a save says besides its result: a backup kept, an error or warning, and versions that
 // cannot be kept.
 void print_save_messages(const SaveResult& saved)
@@ -94,6 +103,10 @@ int format(const std::string& path, const std::string* out)
     LoadResult loaded = source.load();
     if (!usable(path, loaded))
         return 1;
+    // OUT that is FILE itself gets the format in place, which keeps a backup of any text
+    // outside the array first: a DataFile of OUT has not read it and would write over it.
+    if (out && same_file(path, *out))
+        out = nullptr;
     DataFile target(out ? *out : path);
     SaveResult saved = out ? target.save(loaded.data) : source.save(loaded.data);
     print_save_messages(saved);

@@ -37,6 +37,12 @@ DashboardGUI::Saved DashboardGUI::report_save(const SaveResult& result)
                                           "die zo nodig opnieuw."));
         return Saved::ReadAgain;
     }
+    if (result.refused == SaveResult::Refusal::WrittenElsewhere) {
+        // The box says where the text went; what stands at the name now is read.
+        reload_data();
+        show_data_message(root, *result.error);
+        return Saved::ReadAgain;
+    }
     if (result.backup_notice)
         show_data_message(root, *result.backup_notice);
     if (result.error)

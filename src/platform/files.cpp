@@ -295,6 +295,21 @@ int rename_at(const Folder& folder, const char* from, const char* to)
     return os::renameat(folder.fd(), from, folder.fd(), to) == 0 ? 0 : error_or(EIO);
 }
 
+int exchange_at(const Folder& folder, const char* a, const char* b)
+{
+#if ORBELIN_LINUX_FAST_PATHS
+    if (os::renameat2(folder.fd(), a, folder.fd(), b, RENAME_EXCHANGE) == 0)
+        return 0;
+    // Older kernels, and file systems that cannot swap two names (some network ones).
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+        return EOPNOTSUPP;
+    return error_or(EIO);
+#else
+    (void)folder, (void)a, (void)b;
+    return EOPNOTSUPP;
+#endif
+}
+
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)
 {
 #if ORBELIN_LINUX_FAST_PATHS
@@ -504,6 +519,11 @@ std::string name_of(const std::string& path)
 bool is_separator(char c)
 {
     return c == '/';
+}
+
+std::string with_native_separators(std::string path)
+{
+    return path;
 }
 
 std::string joined_path(const std::string& folder, std::string_view name)

@@ -116,6 +116,9 @@ int info_at(const Folder& folder, const char* name, FileInfo& info);
 int read_link_at(const Folder& folder, const char* name, std::string& to);
 File open_file_at(const Folder& folder, const char* name, Access access, int& error);
 int rename_at(const Folder& folder, const char* from, const char* to);
+// Swaps the files at two names in one step, both of which must exist (Linux: renameat2 with
+// RENAME_EXCHANGE). EOPNOTSUPP where the system or the file system has no such step.
+int exchange_at(const Folder& folder, const char* a, const char* b);
 // Renames only while `to` is free (EEXIST otherwise), for file systems without hard links. Where
 // the system cannot make that one step, the name is checked first: the caller holds the lock
 // that keeps other saves of the file away meanwhile.
@@ -156,6 +159,9 @@ std::string absolute_path(const std::string& path);
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 bool is_separator(char c);
+// The path with the system's one separator between names ("/"; Windows: a backslash for every
+// "/"), so that a path given either way and the paths Orbelin joins to it read alike in messages.
+std::string with_native_separators(std::string path);
 // `name` in `folder`, joined with the system's separator ("/"; Windows: a backslash).
 std::string joined_path(const std::string& folder, std::string_view name);
 // The root an absolute path starts with ("/"; on Windows also "C:\\" or "\\\\server\\share\\"),

@@ -106,6 +106,51 @@ std::wstring system_path(const std::string& path)
     return L"\\\\?\\" + full;
 }
 
+// Whether Windows keeps `name` as the name of a file of its own: not a device (con, prn, aux,
+// nul, com1 to com9, lpt1 to lpt9, conin$, conout$, with or without an extension), no dot or
+// space at its end (the system drops them), none of the characters it forbids (":" would name
+// a stream of the file). Through the \\?\ prefix such a name is made as it is, and then
+// cannot be read back by its ordinary spelling.
+bool allowed_name(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c))
+            return false;
+    if (name.back() == '.' || name.back() == ' ')
+        return false;
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (char& c : base)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
+        if (base == device)
+            return false;
+    // "com1".."com9", "lpt1".."lpt9", also with the superscript digits ¹ ² ³.
+    const std::string_view digit = std::string_view(base).substr(std::min<std::size_t>(3, base.size()));
+    const bool numbered = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9')
+                          || digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+    return !(numbered && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0));
+}
+
+// EINVAL when a name on `path` below its root is not one Windows keeps (allowed_name); a path
+// already in the system's own form (\\?\) is taken as it is.
+int name_error(const std::string& path)
+{
+    if (path.rfind("\\\\?\\", 0) == 0)
+        return 0;
+    std::size_t at = root_of(path).size();
+    while (at <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("/\\", at), path.size());
+        if (!allowed_name(std::string_view(path).substr(at, end - at)))
+            return EINVAL;
+        at = end + 1;
+    }
+    return 0;
+}
+
 HANDLE handle_of(int fd)
 {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
@@ -236,6 +281,8 @@ int checked_path_of(const Folder& folder, std::wstring& path)
 // The path of `name` in `folder`.
 int path_in(const Folder& folder, const char* name, std::wstring& path)
 {
+    if (!allowed_name(name))
+        return EINVAL;
     if (int error = checked_path_of(folder, path))
         return error;
     path += wide(name);
@@ -247,6 +294,8 @@ int paths_in(const Folder& folder, const char* from, const char* to, std::wstrin
              std::wstring& to_path)
 {
     std::wstring in;
+    if (!allowed_name(from) || !allowed_name(to))
+        return EINVAL;
     if (int error = checked_path_of(folder, in))
         return error;
     from_path = in + wide(from);
@@ -339,11 +388,15 @@ void File::close()
 
 int info_of(const std::string& path, FileInfo& info)
 {
+    if (int error = name_error(path))
+        return error;
     return info_at_path(system_path(path), true, info);
 }
 
 int link_info_of(const std::string& path, FileInfo& info)
 {
+    if (int error = name_error(path))
+        return error;
     return info_at_path(system_path(path), false, info);
 }
 
@@ -354,6 +407,8 @@ int info_of(const File& file, FileInfo& info)
 
 File open_file(const std::string& path, Access access, int& error)
 {
+    if ((error = name_error(path)))
+        return File();
     return open_path(system_path(path), access, true, error);
 }
 
@@ -606,13 +661,21 @@ int rename_at(const Folder& folder, const char* from, const char* to)
         return 0;
     // A file open elsewhere (with FILE_SHARE_DELETE, as Orbelin opens its own) cannot be
     // replaced by a rename without POSIX semantics; ReplaceFileW swaps the contents in instead.
+    // ReplaceFileW needs the replacement closed: the caller closes it on EBUSY and tries again.
     const DWORD moved = ::GetLastError();
-    if (moved != ERROR_ACCESS_DENIED
-        || !os::ReplaceFileW(to_path.c_str(), from_path.c_str(), nullptr,
-                           REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                           nullptr, nullptr))
+    if (moved != ERROR_ACCESS_DENIED)
         return errno_of(moved);
+    if (!os::ReplaceFileW(to_path.c_str(), from_path.c_str(), nullptr,
+                          REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                          nullptr, nullptr))
+        return last_error(); // the error of the call that failed last
     return 0;
+}
+
+// Windows has no call that swaps two names in one step.
+int exchange_at(const Folder&, const char*, const char*)
+{
+    return EOPNOTSUPP;
 }
 
 int rename_if_free_at(const Folder& folder, const char* from, const char* to)
@@ -648,7 +711,35 @@ int remove_at(const Folder& folder, const char* name)
     std::wstring path;
     if (int error = path_in(folder, name, path))
         return error;
-    return os::DeleteFileW(path.c_str()) ? 0 : last_error();
+    if (os::DeleteFileW(path.c_str()))
+        return 0;
+    const DWORD failure = ::GetLastError();
+    if (failure != ERROR_ACCESS_DENIED)
+        return errno_of(failure);
+    // A read-only file (a temporary name of a read-only backup) is removed with its attribute
+    // taken off for the moment, and put back for the names it still has.
+    HANDLE handle = os::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return errno_of(failure);
+    FILE_BASIC_INFO basic;
+    int error = errno_of(failure);
+    if (os::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+        && (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        FILE_BASIC_INFO writable = basic;
+        writable.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+        if (!writable.FileAttributes)
+            writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        writable.CreationTime.QuadPart = writable.LastAccessTime.QuadPart = writable.LastWriteTime.QuadPart
+            = writable.ChangeTime.QuadPart = 0; // 0: left as they are
+        if (os::SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable)) {
+            error = os::DeleteFileW(path.c_str()) ? 0 : last_error();
+            writable.FileAttributes = basic.FileAttributes;
+            (void)os::SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable);
+        }
+    }
+    os::CloseHandle(handle);
+    return error;
 }
 
 int list_folder(const Folder& folder, std::vector<std::string>& names)
@@ -760,6 +851,12 @@ std::string absolute_path(const std::string& path)
 bool is_separator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+std::string with_native_separators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 std::string joined_path(const std::string& folder, std::string_view name)

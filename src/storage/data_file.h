@@ -22,6 +22,10 @@ inline constexpr std::string_view FILENAME = "data.js";
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
     std::optional<Message> error;  // the box to show, if any
+    // With `error`: the same in one line, which the editor shows at the top of its pages while
+    // the file cannot be used. It names the file, where it could not be read (the line and
+    // column of a fault) or why, and says that nothing is saved until it is mended.
+    std::string unusable_line;
     bool missing = false;          // nothing at the path: no error for the editor
     // The text around the array holds more than the frame a save writes ("const dashboardData
     // = " and ";", white space aside): a comment, another name, an export. A save drops it, so
@@ -53,6 +57,10 @@ struct SaveResult {
         None,
         ChangedOutside, // changed, replaced or removed by another program, or a link on its path moved
         Unusable,       // it could not be used when it was last read, and is left as it is
+        // An in-place save wrote its text whole into the file it had open, which another program
+        // meanwhile renamed away or removed; `error` names where the text went. As with
+        // ChangedOutside, the file at the name is not what Orbelin last read or saved.
+        WrittenElsewhere,
     };
     Refusal refused = Refusal::None;
     // The version that holds the content this save replaced (versions.h); empty when there was

@@ -25,10 +25,12 @@ struct Temporary {
     Temporary() = default;
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
-    ~Temporary()
+    ~Temporary() { remove_name(); }
+    void remove_name()
     {
         if (!name.empty())
             (void)platform::remove_at(*folder, name.c_str());
+        name.clear();
     }
 };
 
@@ -73,27 +75,74 @@ int fill(const NewFile& file, const File& made)
     return platform::sync(made.fd());
 }
 
-// Renames the temporary name over `name` once may_replace agrees; EAGAIN when it does not.
+// Renames the temporary file over `name`. A system that cannot rename a file that is open
+// (Windows, where no rename with POSIX semantics is to be had) gets it closed, and the look
+// before the rename is made again; the file is then looked at by its name once named.
+int rename_temporary(const NewFile& file, Temporary& made, const char* name)
+{
+    int error = platform::rename_at(*made.folder, made.name.c_str(), name);
+    if (error == EBUSY && made.file.is_open()) {
+        made.file.close();
+        platform::FileInfo there;
+        if (file.may_replace
+            && (platform::info_at(*made.folder, name, there) != 0 || !file.may_replace(there, false)))
+            return EAGAIN;
+        error = platform::rename_at(*made.folder, made.name.c_str(), name);
+    }
+    if (!error)
+        made.name.clear();
+    return error;
+}
+
+// Renames the temporary name over `name` once may_replace agrees with what stands there; EAGAIN
+// when it does not. Where the system can, the names are then swapped rather than renamed, and
+// the file that comes out is judged once more: one that is not the file meant (a change that
+// landed after the look) is swapped back, so that nothing another program put there is lost.
+// The file taken out goes with the temporary name.
 int rename_over(const NewFile& file, Temporary& made, const char* name)
 {
-    if (file.may_replace && !file.may_replace())
+    const Folder& folder = *made.folder;
+    if (!file.may_replace)
+        return rename_temporary(file, made, name);
+    platform::FileInfo there;
+    if (platform::info_at(folder, name, there) != 0 || !file.may_replace(there, false))
         return EAGAIN;
-    if (int renamed = platform::rename_at(*made.folder, made.name.c_str(), name))
-        return renamed;
-    made.name.clear();
-    return 0;
+    if (there.kind == platform::Kind::Missing) {
+        const int renamed = platform::rename_if_free_at(folder, made.name.c_str(), name);
+        if (!renamed)
+            made.name.clear();
+        return renamed == EEXIST ? EAGAIN : renamed;
+    }
+    const int swapped = platform::exchange_at(folder, made.name.c_str(), name);
+    if (swapped == ENOENT)
+        return EAGAIN; // removed since the look
+    if (swapped == EOPNOTSUPP)
+        return rename_temporary(file, made, name);
+    if (swapped)
+        return swapped;
+    platform::FileInfo out;
+    if (platform::info_at(folder, made.name.c_str(), out) == 0 && file.may_replace(out, true))
+        return 0;
+    // Put back. Should both ways fail (the folder went read-only between two calls), the other
+    // program's file keeps the temporary name, which this save does not remove.
+    if (platform::exchange_at(folder, made.name.c_str(), name) != 0
+        && platform::rename_at(folder, made.name.c_str(), name) != 0)
+        made.name.clear();
+    return EAGAIN;
 }
 
 // Names an unnamed file `name`, through a temporary name when one must be renamed over.
 // `unnameable`: the system could not name the file at all.
 int name_unnamed(const NewFile& file, Temporary& made, const char* name, bool replace, bool& unnameable)
 {
-    if (replace && file.may_replace && !file.may_replace())
-        return EAGAIN;
-    const int error = platform::name_unnamed_file(made.file, *made.folder, name);
-    unnameable = error && error != EEXIST;
-    if (!replace || error != EEXIST)
-        return error;
+    // A name meant to be free is taken in one step that fails when it is not; a name that
+    // holds the file meant goes through a temporary one and rename_over.
+    if (!replace || !file.may_replace || file.may_replace(platform::FileInfo{}, false)) {
+        const int error = platform::name_unnamed_file(made.file, *made.folder, name);
+        unnameable = error && error != EEXIST;
+        if (!replace || error != EEXIST)
+            return error;
+    }
     for (int tries = 0; tries < kMaxNames; ++tries) {
         std::string temporary = temporary_name(file);
         const int named = platform::name_unnamed_file(made.file, *made.folder, temporary.c_str());
@@ -191,7 +240,14 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
         written.refused = error == EAGAIN;
         if ((written.error = error))
             return written;
-        if (platform::info_of(made.file, written.info) == 0) {
+        // Looked at once named (a swap of names sets the change time), after the file taken
+        // out has gone.
+        made.remove_name();
+        const int looked = made.file.is_open() ? platform::info_of(made.file, written.info)
+                                               : platform::info_at(*folder, path.c_str() + prefix, written.info);
+        if (looked == 0
+            && (written.info.size != before.size || written.info.mtime_sec != before.mtime_sec
+                || written.info.mtime_nsec != before.mtime_nsec)) {
             written.info.size = before.size;
             written.info.mtime_sec = before.mtime_sec;
             written.info.mtime_nsec = before.mtime_nsec;

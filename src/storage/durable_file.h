@@ -37,9 +37,14 @@ struct NewFile {
     std::optional<std::pair<unsigned, unsigned>> owner;
     // The folder, open; without it `folder` is opened.
     const platform::Folder* at = nullptr;
-    // Asked right before the file is renamed over the one it replaces: false keeps that one,
-    // and the new file goes (Written::refused).
-    std::function<bool()> may_replace;
+    // Judges the file the new one replaces (Kind::Missing: none), so that only the file meant
+    // is replaced: false keeps that one, and the new file goes (Written::refused). Where the
+    // system swaps two names in one step, the judged file is the one the swap took out
+    // (`exchanged`: its change time is the swap's own), and a refused one is swapped back;
+    // elsewhere it is what stands at the name right before the rename, and a change landing
+    // between that look and the rename goes unseen. Asked with Kind::Missing before a free
+    // name is taken: false when a file is meant to be there.
+    std::function<bool(const platform::FileInfo& there, bool exchanged)> may_replace;
 };
 
 struct Written {
@@ -48,8 +53,9 @@ struct Written {
     std::string path;     // the file's path once it has its name
     int folder_error = 0; // it has its name, but flushing the folder's entry failed
     bool refused = false; // may_replace said no; `error` is then EAGAIN
-    // Once named: the file as written. Its size and modification time are those it had before
-    // it took its name, so that a write by another program in the moment after still shows.
+    // Once named: the file as written, looked at once it has its name. A size or modification
+    // time that differs from the file's before it took its name (another program wrote in that
+    // moment) stays the one from before, so that the change still shows.
     platform::FileInfo info;
 };
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orbelin {
 
@@ -15,7 +16,7 @@ using platform::Kind;
 
 WriteFailure failure(int error)
 {
-    return WriteFailure{error, {}, true, {}, false, false, false};
+    return WriteFailure{error, {}, true, {}, false, false, false, false, {}};
 }
 
 bool same_stamp(const FileInfo& a, const FileInfo& b)
@@ -23,12 +24,19 @@ bool same_stamp(const FileInfo& a, const FileInfo& b)
     return stamp_of(a) == stamp_of(b);
 }
 
+// The stamp less the change time, which a rename or a swap of names sets.
+bool same_content_stamp(const FileInfo& a, const FileInfo& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.mtime_sec == b.mtime_sec
+           && a.mtime_nsec == b.mtime_nsec;
+}
+
 std::optional<WriteFailure> refuse_non_regular(const FileInfo& info)
 {
     if (info.kind == Kind::Folder)
         return failure(EISDIR);
     if (info.kind != Kind::Regular)
-        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false, false, false};
+        return WriteFailure{0, "het is geen gewoon bestand", true, {}, false, false, false, false, {}};
     return std::nullopt;
 }
 
@@ -48,6 +56,35 @@ int write_content(const NewContent& content, int fd) noexcept
     } catch (...) {
         return ENOMEM;
     }
+}
+
+// 0 while the save's name still leads to `file` and both still have the stamp `opened`; EAGAIN
+// once a rename away, a removal, another file at the name or a write into the file shows; else
+// the errno of the look that failed.
+int still_the_file(const SaveTarget& save, const platform::File& file, const FileInfo& opened)
+{
+    FileInfo at_name, held;
+    if (int error = platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name))
+        return error;
+    if (int error = platform::info_of(file, held))
+        return error;
+    return same_stamp(at_name, opened) && same_stamp(held, opened) ? 0 : EAGAIN;
+}
+
+// The name in the save's folder that now leads to the file `held` (empty: none, it was
+// removed or moved to another folder).
+std::string name_now(const SaveTarget& save, const FileInfo& held)
+{
+    std::vector<std::string> names;
+    if (platform::list_folder(save.pinned.folder, names) != 0)
+        return {};
+    for (const std::string& name : names) {
+        FileInfo info;
+        if (platform::info_at(save.pinned.folder, name.c_str(), info) == 0 && info.kind == Kind::Regular
+            && info.device == held.device && info.inode == held.inode)
+            return platform::joined_path(save.pinned.folder_path, name);
+    }
+    return {};
 }
 
 // Puts the old content back: only calls that allocate nothing. Whether the file holds it.
@@ -92,18 +129,17 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
         if (!platform::is_own(info))
             file.owner = {info.owner, info.group};
     }
-    // What was opened must still stand at the name the moment before it is replaced: another
-    // program's file that took the name meanwhile is not overwritten.
-    // The file it replaces is then kept as a version, whole, under a second name.
-    // Its second name changes its change time: from then on the file is expected as it stands
-    // after that link.
+    // Only the file that was opened is replaced, as it was: another program's file that took
+    // the name meanwhile, or a change to the file itself, is not overwritten.
+    // The file it replaces is then kept as a version, whole, under a second name, once the look
+    // before the rename finds it as it was. Its second name changes its change time: from then
+    // on the file is expected as it stands after that link.
     FileInfo expected = save.info;
-    file.may_replace = [&save, &expected, versions] {
-        FileInfo now;
-        const bool same = platform::info_at(save.pinned.folder, save.pinned.name.c_str(), now) == 0
-                          && now.kind == expected.kind
-                          && (now.kind == Kind::Missing || same_stamp(now, expected));
-        if (same && versions && now.kind != Kind::Missing && versions->kept().empty()) {
+    file.may_replace = [&save, &expected, versions](const FileInfo& there, bool exchanged) {
+        const bool same = there.kind == expected.kind
+                          && (there.kind == Kind::Missing
+                              || (exchanged ? same_content_stamp(there, expected) : same_stamp(there, expected)));
+        if (same && !exchanged && versions && there.kind != Kind::Missing && versions->kept().empty()) {
             versions->before_rename();
             FileInfo linked;
             if (platform::info_of(save.file, linked) == 0 && linked.size == expected.size
@@ -116,7 +152,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     if (written.error && versions)
         versions->not_replaced();
     if (written.refused)
-        return WriteFailure{0, {}, true, {}, false, true, false};
+        return WriteFailure{0, {}, true, {}, false, true, false, false, {}};
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
     // temporary one), or it cannot be renamed over the file (a file mounted on its own).
     const int error = written.error;
@@ -128,7 +164,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     if (written_info)
         *written_info = written.info;
     if (written.folder_error)
-        return WriteFailure{written.folder_error, {}, true, {}, true, false, false};
+        return WriteFailure{written.folder_error, {}, true, {}, true, false, false, false, {}};
     return std::nullopt;
 }
 
@@ -152,6 +188,22 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         return failure(error);
     if (auto refused = refuse_non_regular(info))
         return refused;
+    // The file as the save found it, which its name must lead to until the last byte is
+    // written: the one that was read or saved last (checked by the caller), or the one made here.
+    const FileInfo& meant = created ? info : save.info;
+    const auto changed = [] { return WriteFailure{0, {}, true, {}, false, true, false, false, {}}; };
+    // The file made here goes again, but only while the name still leads to it.
+    const auto remove_made = [&] {
+        FileInfo at_name;
+        if (platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0
+            && at_name.kind == Kind::Regular && at_name.device == info.device && at_name.inode == info.inode)
+            (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
+    };
+    if (const int moved = still_the_file(save, *file, meant)) {
+        if (created)
+            remove_made();
+        return moved == EAGAIN ? changed() : failure(moved);
+    }
 
     // Everything the take-back needs is held before the file is touched: the old content, and
     // a complete copy of it elsewhere. From the first byte written here to the last, the file
@@ -168,7 +220,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
             return WriteFailure{0,
                                 "er kon geen kopie van de huidige inhoud worden bewaard terwijl het "
                                 "bestand ter plekke wordt overschreven (" + failed->cause + ")",
-                                true, {}, false, false, false};
+                                true, {}, false, false, false, false, {}};
         copy = std::move(std::get<CopyMade>(kept));
         if (versions)
             versions->before_overwrite(old);
@@ -178,12 +230,18 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         if (versions)
             versions->not_replaced();
         if (created)
-            (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
+            remove_made();
         else
             (void)drop_copy();
         return failure(failed);
     };
 
+    // Keeping the copy takes a while: another program may have renamed the file away, removed
+    // it or written to it meanwhile. Nothing is overwritten then.
+    if (const int moved = still_the_file(save, *file, meant)) {
+        (void)not_written(0);
+        return moved == EAGAIN ? changed() : failure(moved);
+    }
     // Reserving the space first finds a full disk before anything has been overwritten; a
     // failure up to here leaves the file as it was.
     if (content.size > old.size())
@@ -198,17 +256,27 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
     if (!error)
         error = platform::sync(file->fd());
     if (!error) {
-        if (written_info)
-            (void)platform::info_of(*file, *written_info);
+        FileInfo held, at_name;
+        const bool looked = platform::info_of(*file, held) == 0
+                            && platform::info_at(save.pinned.folder, save.pinned.name.c_str(), at_name) == 0;
+        if (written_info && looked)
+            *written_info = held;
+        // A name taken over by another program meanwhile: the text is in a file that is no
+        // longer the data file, and the save says so. (A look that fails tells nothing: the
+        // text was written, as far as the save can know.)
+        if (looked && (at_name.device != held.device || at_name.inode != held.inode)) {
+            (void)drop_copy();
+            return WriteFailure{0, {}, true, {}, false, false, false, true, name_now(save, held)};
+        }
         // A copy that stays would be named at every start as an interrupted save: say so now.
         if (int kept = drop_copy())
-            return WriteFailure{kept, {}, true, std::move(copy->path), true, false, true};
+            return WriteFailure{kept, {}, true, std::move(copy->path), true, false, true, false, {}};
         return std::nullopt;
     }
     if (created)
         return not_written(error);
     if (!take_back(file->fd(), old))
-        return WriteFailure{error, {}, false, std::move(copy->path), false, false, false}; // the user's one whole copy now: it stays
+        return WriteFailure{error, {}, false, std::move(copy->path), false, false, false, false, {}}; // the user's one whole copy now: it stays
     if (versions)
         versions->not_replaced();
     (void)drop_copy();

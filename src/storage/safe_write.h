@@ -26,6 +26,11 @@ struct WriteFailure {
     // Nothing was written: the file at the name is no longer the one the save opened.
     bool changed = false;
     bool copy_left = false;
+    // An in-place write went whole into the file the save held open, which meanwhile lost the
+    // name to another program's file: renamed away to `elsewhere` (in the same folder), or,
+    // with `elsewhere` empty, removed. The file at the name is not Orbelin's.
+    bool moved = false;
+    std::string elsewhere;
 };
 
 // A file's new content, made as it is written: `write_to` writes all `size` bytes at the file's
@@ -55,7 +60,10 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::strin
 // The fallback: overwrites the file itself, without truncating it first. First a complete copy
 // of the old content is kept elsewhere (keep_save_copy), and removed once the new content is on
 // disk; without one nothing is written. Space is reserved before the old content is touched,
-// and when the write still fails, for whatever reason, the old content is written back.
+// and when the write still fails, for whatever reason, the old content is written back. As it
+// starts, and again right before its first byte, the name must still lead to the file held open,
+// with the stamp it had when it was opened (else `changed`, and nothing is written); after the
+// write, a name that has moved on meanwhile is reported (`moved`).
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
                                            platform::FileInfo* written = nullptr,
                                            VersionKeeper* versions = nullptr);

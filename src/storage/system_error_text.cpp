@@ -25,6 +25,11 @@ std::string system_error_text(int error_number)
     case ENOMEM: return "onvoldoende geheugen";
     case EMFILE:
     case ENFILE: return "te veel geopende bestanden";
+    // A name the system or the file system does not take (Windows: a device name such as
+    // con or nul, a dot or space at the end, a character such as ":" or "?").
+    case EINVAL:
+        return "de naam is op dit systeem niet toegestaan (zoals een apparaatnaam als con of nul, een punt of "
+               "spatie aan het eind, of een van de tekens : ? * < > | \")";
     case EBUSY:
     case ETXTBSY: return "het bestand is in gebruik";
     default:

@@ -4,8 +4,10 @@
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
 #include "picker_combo.h"
+#include "system_calls.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,8 +15,11 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace orbelin::ui {
 namespace {
@@ -286,6 +291,27 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     start(broken);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
+    // Both pages say so in a line at their very top, which takes no keyboard.
+    const QString line = "data.js kon niet worden ingelezen (regel 1, kolom 34): er wordt niets "
+                         "opgeslagen tot het bestand hersteld is.";
+    const auto lines_shown = [this] {
+        QStringList shown;
+        for (QWidget* page : {gui->tab_add, gui->tab_manage}) {
+            gui->notebook->setCurrentWidget(page);
+            QLabel* top = page->findChild<QLabel*>("unusable_file_line");
+            if (!top || top->isHidden())
+                continue;
+            const bool at_top = std::ranges::none_of(
+                page->findChildren<QWidget*>(), [&](const QWidget* other) {
+                    return other != top && !other->isAncestorOf(top) && other->isVisibleTo(page)
+                        && other->mapTo(page, QPoint(0, 0)).y() < top->geometry().bottom();
+                });
+            if (at_top && top->focusPolicy() == Qt::NoFocus)
+                shown << top->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
 
     fill_form("G", "N");
     press_add();
@@ -299,6 +325,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
 
     replace_by_rename(kOutside);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == kOutsideGroups; }, kNoticeMs));
+    EXPECT_EQ(lines_shown(), QStringList{}) << "gone once the file is read";
     boxes.boxes.clear();
     press_add();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -312,9 +339,46 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
     EXPECT_TRUE(gui->group_cb->list().isEmpty());
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
     gui->name_entry->setText("N2");
     press_add();
     EXPECT_EQ(dir.read("data.js"), broken);
+}
+
+// The system's answer to an ordinary user for a file of mode 000 (root would be let in): no
+// opening of data.js, for reading or writing.
+int no_permission_openat(int at, const char* name, int flags, mode_t mode)
+{
+    if (std::string_view(name) == "data.js") {
+        errno = EACCES;
+        return -1;
+    }
+    static auto* system = platform::original_system_call_as<int(int, const char*, int, mode_t)>("openat");
+    return system(at, name, flags, mode);
+}
+
+// A file the user may not open is not a changed file: a save says that permission is missing,
+// and nothing is read again or written.
+TEST_F(FileChange, FileThatMayNotBeOpenedIsRefusedForThatAndNotAsChanged)
+{
+    ASSERT_TRUE(platform::replace_system_call("openat", &no_permission_openat));
+    struct Restore {
+        ~Restore() { platform::restore_system_calls(); }
+    } restore;
+    start(kFixture);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("geen toestemming")) << boxes.boxes[0].text.toStdString();
+
+    fill_form("G", "N");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[1].title, "Fout bij opslaan");
+    EXPECT_TRUE(boxes.boxes[1].text.contains("Kan data.js niet opslaan: geen toestemming"))
+        << boxes.boxes[1].text.toStdString();
+    EXPECT_FALSE(boxes_hold("Bestand gewijzigd"));
+    EXPECT_EQ(dir.read("data.js"), kFixture);
+    EXPECT_EQ(files(), QStringList{"data.js"});
 }
 
 // Two windows on one file, adding in turn: each reads the other's channels before its own

@@ -208,6 +208,8 @@ TEST_F(MainWindow, AddFormLayout)
         {"YouTube URL:", gui->url_entry, 35},
     };
     QList<QLabel*> labels = gui->tab_add->findChildren<QLabel*>();
+    // Above the form, the line shown while the file cannot be used (hidden here).
+    EXPECT_EQ(labels.removeIf([](const QLabel* l) { return l->objectName() == "unusable_file_line"; }), 1);
     // The lines of information stay hidden while they have nothing to say.
     labels.removeIf([this](const QLabel* label) { return label == gui->url_hint || label == gui->place_hint; });
     EXPECT_FALSE(gui->url_hint->isVisibleTo(gui->tab_add));

@@ -34,6 +34,8 @@ std::string deep_group(int depth)
 class DataFileLimits : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return dir.at(name); }
+    // The path as messages name it: with the system's one separator.
+    std::string shown(const std::string& name) const { return platform::with_native_separators(at(name)); }
     test::TemporaryFolder dir;
 };
 
@@ -86,8 +88,8 @@ TEST_F(DataFileLimits, SaveWhoseTextWouldRunAwayIsRefusedBeforeItIsBuilt)
     ASSERT_TRUE(saved.error);
     EXPECT_EQ(saved.error->title, "Fout bij opslaan");
     EXPECT_EQ(saved.error->text.substr(0, saved.error->text.find(" MB worden, meer dan de 256,0 MB")),
-              "Kan " + at("data.js") + " niet opslaan: de tekst zou 381,3");
-    EXPECT_NE(saved.error->text.find(at("data.js") + " is niet gewijzigd."), std::string::npos);
+              "Kan " + shown("data.js") + " niet opslaan: de tekst zou 381,3");
+    EXPECT_NE(saved.error->text.find(shown("data.js") + " is niet gewijzigd."), std::string::npos);
     EXPECT_EQ(slurp(at("data.js")), content);
     EXPECT_EQ(test::entries(dir.path()), std::vector<std::string>{"data.js"});
     EXPECT_THROW(render_data_file(loaded.data), std::length_error);
@@ -126,7 +128,7 @@ TEST_F(DataFileLimits, FileTooLargeToHoldIsRefusedAtOnceWithItsSize)
     ASSERT_TRUE(loaded.error);
     EXPECT_EQ(loaded.error->title, "Fout");
     EXPECT_EQ(loaded.error->text.substr(0, loaded.error->text.find(", en er is")),
-              at("data.js") + " is te groot om in te lezen: het bestand is 1,0 TB");
+              shown("data.js") + " is te groot om in te lezen: het bestand is 1,0 TB");
 }
 
 } // namespace

@@ -221,6 +221,33 @@ TEST_F(OrbelinData, TextOutsideTheArrayIsNamedAndKeptBeforeFormatReplacesIt)
     EXPECT_FALSE(exists(at("data.js.bak.1")));
 }
 
+// OUT that names FILE itself, however it is spelled, is the format in place: the text outside
+// the array is kept in a backup first, never written over through a second name.
+TEST_F(OrbelinData, FormatToOutThatIsTheFileItselfKeepsItsBackupFirst)
+{
+    const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
+    ASSERT_EQ(::mkdir(at("map").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("data.js", at("koppeling.js").c_str()), 0);
+    ASSERT_EQ(::symlink(".", at("hier").c_str()), 0);
+    const std::string spellings[] = {
+        at("data.js"), at("./data.js"), at("map/../data.js"), at("koppeling.js"), at("hier/data.js"),
+    };
+    for (const std::string& out : spellings) {
+        SCOPED_TRACE(out);
+        for (const char* name : {"data.js.bak", "data.js.bak.1"})
+            (void)::unlink(at(name).c_str());
+        put(at("data.js"), by_hand);
+        Outcome formatted = run({"format", at("data.js"), out});
+        EXPECT_EQ(formatted.exit_code, 0) << formatted.err;
+        EXPECT_EQ(slurp(at("data.js")), kSaved);
+        EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
+        EXPECT_NE(formatted.err.find(at("data.js.bak")), std::string::npos) << formatted.err;
+        struct stat link {};
+        ASSERT_EQ(::lstat(at("koppeling.js").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+    }
+}
+
 // The same in a folder the user may not write to, while the file itself is writable (so the save
 // goes in place): the backup goes to the user's state folder, and format says where. Only when
 // that folder takes no file either is nothing written. Run as a user whom the folder's mode stops.
