@@ -30,13 +30,34 @@ std::uint64_t lower_ascii_word(std::uint64_t word, bool& changes)
     return word | (upper >> 2);
 }
 
+// The length of the UTF-8 sequence at `text` when it is a character of a block without any
+// case mapping that names often hold: the emoji (U+1F000..U+1FFFF), the symbols and dingbats of
+// U+2600..U+2BFF (☀, ✈, ⚽, ⭐) and the variation selectors (U+FE00..U+FE0F). Otherwise 0.
+std::size_t caseless_symbol(const char* text, std::size_t left)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continues = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if ((byte(i) & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    if (left >= 4 && byte(0) == 0xF0 && byte(1) == 0x9F && continues(2, 4))
+        return 4;
+    if (left >= 3 && ((byte(0) == 0xE2 && byte(1) >= 0x98 && byte(1) <= 0xAF)
+                      || (byte(0) == 0xEF && byte(1) == 0xB8)) && continues(1, 3))
+        return 3;
+    return 0;
+}
+
 // Unicode's full default lower-case mapping (root locale: no Turkish or Lithuanian rules),
 // appended to `out`. Returns false when `name` needs no change, leaving `out` alone.
 bool append_lower_case(std::string_view name, std::string& out)
 {
     // Quick path for ASCII and Latin-1 (two-byte sequences C2 xx and C3 xx), where the
     // mapping is plain: A-Z and U+00C0..U+00DE except U+00D7 move up by 0x20, nothing else
-    // changes. It works on a copy, dropped again when the name leaves that range.
+    // changes, and for the emoji and symbols that stay as they are. It works on a copy,
+    // dropped again when the name leaves those ranges.
     std::size_t start = out.size();
     out.append(name);
     char* text = out.data() + start;
@@ -67,6 +88,8 @@ bool append_lower_case(std::string_view name, std::string& out)
             text[i + 1] = static_cast<char>(next | (upper << 5));
             changes |= upper;
             i += 2;
+        } else if (const std::size_t length = caseless_symbol(text + i, size - i)) {
+            i += length;
         } else {
             latin1 = false;
         }
@@ -139,20 +162,61 @@ Level level_below(Level level)
     return static_cast<Level>(static_cast<int>(level) + 1);
 }
 
-// Checks every record that the sort reaches before anything is reordered, so that data that
-// cannot be sorted is left exactly as it was. Counts the elements of the lists that have
-// something to order, for the saved order.
-class Checker {
+// One sort key: the name itself, or its lower-cased copy in the planner's keys.
+struct Entry {
+    union {
+        const char* key;    // the name, or the copy once every key of the list is made
+        std::size_t offset; // until then: where the copy stands in the keys
+    };
+    std::size_t size;
+    std::uint32_t index; // position before the sort
+    bool copied;         // the key is a lower-cased copy
+
+    std::string_view view() const { return {key, size}; }
+};
+
+bool less(const Entry& a, const Entry& b)
+{
+    // char_traits<char> compares as unsigned char: bytewise UTF-8 order is code point order.
+    return a.view() < b.view();
+}
+
+void stable_sort(std::vector<Entry>& entries)
+{
+    // Most lists are short: an insertion sort needs no buffer and is stable.
+    if (entries.size() > 16) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        Entry moving = entries[i];
+        std::size_t j = i;
+        for (; j > 0 && less(moving, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = moving;
+    }
+}
+
+// The one walk over every list that the sort reaches: it checks each record, looks its name up
+// once, and finds the list's new order, which is only kept; nothing is reordered until every
+// record has passed, so that data that cannot be sorted is left exactly as it was. Looking a
+// record's name up is a cache miss, and with a million channels those are most of a sort. The
+// buffers for one list's keys serve every list, so they stay in the processor's cache.
+class Planner {
 public:
-    explicit Checker(std::string_view file_name) : file_name_(file_name) {}
+    explicit Planner(std::string_view file_name) : file_name_(file_name) {}
 
     std::optional<Message> problem;
-    std::size_t elements = 0;
+    // The lists whose order changes, and their new order.
+    std::vector<json::ArrayBody*> lists;
+    Reordered order;
 
-    bool check(const json::ArrayBody* list, Level level)
+    bool plan(json::ArrayBody* list, Level level)
     {
         if (!list)
             return true; // absent, or not a list: left as it is
+        entries_.clear();
+        keys_.clear();
         for (std::uint32_t i = 0; i < list->size; ++i) {
             json::ObjectBody* record = (*list)[i].object();
             if (!record) {
@@ -168,14 +232,16 @@ public:
                 problem = not_sortable(file_name_, level, i, ancestors_, "heeft", "een naam die geen tekst is");
                 return false;
             }
+            if (list->size > 1)
+                add_key(name->text(), i);
         }
         if (list->size > 1)
-            elements += list->size;
+            keep_order(list);
         if (level == Level::Channel)
             return true;
         for (const json::Value& record : *list) {
             ancestors_.emplace_back(level, *record_name(record, level));
-            bool ok = check(child_list(record, level), level_below(level));
+            bool ok = plan(child_list(record, level), level_below(level));
             ancestors_.pop_back();
             if (!ok)
                 return false;
@@ -184,98 +250,49 @@ public:
     }
 
 private:
+    void add_key(std::string_view name, std::uint32_t index)
+    {
+        Entry entry{};
+        entry.index = index;
+        const std::size_t offset = keys_.size();
+        entry.copied = append_lower_case(name, keys_);
+        if (entry.copied) {
+            entry.offset = offset;
+            entry.size = keys_.size() - offset;
+        } else {
+            entry.key = name.data();
+            entry.size = name.size();
+        }
+        entries_.push_back(entry);
+    }
+
+    void keep_order(json::ArrayBody* list)
+    {
+        for (Entry& e : entries_)
+            if (e.copied)
+                e.key = keys_.data() + e.offset; // keys_ no longer grows
+        stable_sort(entries_);
+        bool moved = false;
+        for (std::uint32_t i = 0; i < list->size && !moved; ++i)
+            moved = entries_[i].index != i;
+        if (!moved)
+            return;
+        lists.push_back(list);
+        order.lists.emplace(list, order.from.size());
+        for (const Entry& e : entries_)
+            order.from.push_back(e.index);
+    }
+
     std::string_view file_name_; // for the message
     Ancestors ancestors_;
+    std::vector<Entry> entries_;
+    std::string keys_;
 };
 
 // The order of every list that the sort changed, as it was before.
 struct SavedOrder {
     std::vector<std::pair<json::ArrayBody*, std::size_t>> lists; // list, offset into items
     std::vector<json::Value> items;
-};
-
-// Sorts checked lists one at a time. Its buffers serve every list, so a sort of a million
-// channels allocates a handful of times, not once per record or per comparison.
-class Sorter {
-public:
-    explicit Sorter(SavedOrder& saved) : saved_(saved) {}
-
-    void sort(json::ArrayBody* list, Level level)
-    {
-        if (!list)
-            return;
-        if (list->size > 1)
-            sort_one(*list, level);
-        if (level == Level::Channel)
-            return;
-        for (const json::Value& record : *list)
-            sort(child_list(record, level), level_below(level));
-    }
-
-private:
-    struct Entry {
-        const char* key;    // the name itself, or, until all keys are made, nullptr
-        std::size_t offset; // where the key stands in keys_ when it is not the name
-        std::size_t size;
-        std::uint32_t index; // position before the sort
-
-        std::string_view view() const { return {key, size}; }
-    };
-
-    static bool less(const Entry& a, const Entry& b)
-    {
-        // char_traits<char> compares as unsigned char: bytewise UTF-8 order is code point order.
-        return a.view() < b.view();
-    }
-
-    void sort_one(json::ArrayBody& list, Level level)
-    {
-        entries_.clear();
-        keys_.clear();
-        for (std::uint32_t i = 0; i < list.size; ++i) {
-            std::string_view name = list[i].object()->get(name_key(level))->text();
-            std::size_t offset = keys_.size();
-            if (append_lower_case(name, keys_))
-                entries_.push_back(Entry{nullptr, offset, keys_.size() - offset, i});
-            else
-                entries_.push_back(Entry{name.data(), 0, name.size(), i});
-        }
-        for (Entry& e : entries_)
-            if (!e.key)
-                e.key = keys_.data() + e.offset; // keys_ no longer grows
-        stable_sort();
-
-        bool moved = false;
-        for (std::size_t i = 0; i < entries_.size() && !moved; ++i)
-            moved = entries_[i].index != i;
-        if (!moved)
-            return;
-        saved_.lists.emplace_back(&list, saved_.items.size());
-        saved_.items.insert(saved_.items.end(), list.begin(), list.end());
-        std::size_t start = saved_.lists.back().second;
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            list[i] = saved_.items[start + entries_[i].index];
-    }
-
-    void stable_sort()
-    {
-        // Most lists are short: an insertion sort needs no buffer and is stable.
-        if (entries_.size() > 16) {
-            std::stable_sort(entries_.begin(), entries_.end(), less);
-            return;
-        }
-        for (std::size_t i = 1; i < entries_.size(); ++i) {
-            Entry moving = entries_[i];
-            std::size_t j = i;
-            for (; j > 0 && less(moving, entries_[j - 1]); --j)
-                entries_[j] = entries_[j - 1];
-            entries_[j] = moving;
-        }
-    }
-
-    SavedOrder& saved_;
-    std::vector<Entry> entries_;
-    std::string keys_;
 };
 
 } // namespace
@@ -292,24 +309,34 @@ SortOutcome sort_dashboard(Dashboard& data)
 {
     Undo undo;
     try {
-        Checker checker(data.file_name());
-        if (!checker.check(&data.groups(), Level::Group))
-            return SortOutcome{std::move(checker.problem), [] {}};
+        Planner planned(data.file_name());
+        if (!planned.plan(&data.groups(), Level::Group))
+            return SortOutcome{std::move(planned.problem), [] {}, {}};
 
         auto saved = std::make_shared<SavedOrder>();
         // Every list's former order is kept before the list is reordered, in room taken here,
         // so the undo can set back whatever was sorted when memory runs out half-way.
-        saved->items.reserve(checker.elements);
+        saved->items.reserve(planned.order.from.size());
+        saved->lists.reserve(planned.lists.size());
         undo = [saved] {
             for (auto [list, offset] : saved->lists)
                 std::copy_n(saved->items.begin() + offset, list->size, list->begin());
         };
-        Sorter(*saved).sort(&data.groups(), Level::Group);
-        return SortOutcome{std::nullopt, std::move(undo)};
+        // The lists were planned in this order, so their new orders follow one another.
+        std::size_t first = 0;
+        for (json::ArrayBody* list : planned.lists) {
+            const std::size_t start = saved->items.size();
+            saved->lists.emplace_back(list, start);
+            saved->items.insert(saved->items.end(), list->begin(), list->end());
+            for (std::uint32_t i = 0; i < list->size; ++i)
+                (*list)[i] = saved->items[start + planned.order.from[first + i]];
+            first += list->size;
+        }
+        return SortOutcome{std::nullopt, std::move(undo), std::move(planned.order)};
     } catch (const std::bad_alloc&) {
         if (undo)
             undo();
-        return SortOutcome{out_of_memory("Er is niets gesorteerd", data.file_name()), [] {}};
+        return SortOutcome{out_of_memory("Er is niets gesorteerd", data.file_name()), [] {}, {}};
     }
 }
 

@@ -186,8 +186,14 @@ void DashboardGUI::move_item(int direction)
         return;
     }
     const bool saved = save_or_undo(moved.undo);
-    if (saved && moved.target && tree_search_)
-        tree_search_->follow_move(*code, *moved.target);
+    // At a list's end nothing moved and the file only took the editor's form: the search keys
+    // still fit, and making them anew would hold up the next key typed for most of a second.
+    if (saved && tree_search_) {
+        if (moved.target)
+            tree_search_->follow_move(*code, *moved.target);
+        else
+            tree_search_->follow_unchanged();
+    }
     populate_tree();
     if (saved && moved.target)
         select_moved_row(*moved.target);
@@ -268,7 +274,7 @@ void DashboardGUI::sort_alphabetically()
     }
     const bool saved = save_or_undo(sorted.undo);
     if (saved && tree_search_)
-        tree_search_->follow_reorder();
+        tree_search_->follow_reorder(&sorted.reordered);
     populate_tree();
     if (!saved)
         return;

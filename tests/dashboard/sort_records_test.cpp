@@ -49,6 +49,33 @@ TEST(LowerCaseKey, QuickLatinPathAgreesWithTheFullMapping)
     }
 }
 
+// Every character of the blocks the quick path takes as they stand (emoji, symbols and dingbats,
+// variation selectors), and the edges around them, beside Latin letters that do change.
+TEST(LowerCaseKey, QuickSymbolPathAgreesWithTheFullMapping)
+{
+    auto utf8 = [](unsigned c) {
+        std::string out;
+        if (c < 0x10000) {
+            out = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            out = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                   static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        return out;
+    };
+    const std::pair<unsigned, unsigned> ranges[] = {
+        {0x25C0, 0x2C3F}, {0xFDF0, 0xFE4F}, {0x1EFF0, 0x1FFFF}, {0x20000, 0x2000F}};
+    for (auto [first, last] : ranges) {
+        for (unsigned c = first; c <= last; ++c) {
+            const std::string text = "Ab" + utf8(c) + " Cd";
+            EXPECT_EQ("i\xCC\x87" + lower_case_key(text), lower_case_key("\xC4\xB0" + text))
+                << std::hex << c;
+        }
+    }
+    EXPECT_EQ(lower_case_key("\xE2\x9C\x88\xEF\xB8\x8F Vliegen"), "\xE2\x9C\x88\xEF\xB8\x8F vliegen"); // ✈️
+}
+
 TEST(LowerCaseKey, KeptLoneSurrogate)
 {
     // The reader keeps a lone \ud800 as ED A0 80; lower-casing must survive it.
