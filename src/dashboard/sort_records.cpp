@@ -169,15 +169,30 @@ struct Entry {
         std::size_t offset; // until then: where the copy stands in the keys
     };
     std::size_t size;
+    // The key's first eight bytes as a big-endian number, zero-padded: most comparisons end
+    // there, without following the key.
+    std::uint64_t prefix;
     std::uint32_t index; // position before the sort
     bool copied;         // the key is a lower-cased copy
 
     std::string_view view() const { return {key, size}; }
 };
 
+std::uint64_t prefix_of(std::string_view key)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
 bool less(const Entry& a, const Entry& b)
 {
-    // char_traits<char> compares as unsigned char: bytewise UTF-8 order is code point order.
+    // Zero padding orders a key before its longer continuations, or ties with them (when the
+    // next byte is zero), and a tie is settled by the whole keys. char_traits<char> compares
+    // as unsigned char: bytewise UTF-8 order is code point order.
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
     return a.view() < b.view();
 }
 
@@ -268,9 +283,11 @@ private:
 
     void keep_order(json::ArrayBody* list)
     {
-        for (Entry& e : entries_)
+        for (Entry& e : entries_) {
             if (e.copied)
                 e.key = keys_.data() + e.offset; // keys_ no longer grows
+            e.prefix = prefix_of(e.view());
+        }
         stable_sort(entries_);
         bool moved = false;
         for (std::uint32_t i = 0; i < list->size && !moved; ++i)
