@@ -463,6 +463,13 @@ int search(const std::string& file, int reps)
             QApplication::processEvents();
             search_for("search_first_key_after_move_down");
 
+            // The last channel of its list down: nothing moves, the file is written all the same.
+            const QModelIndex list = row_at(gui.tree, {0, 0, 0});
+            select(gui.tree, gui.tree->model()->index(gui.tree->model()->rowCount(list) - 1, 0, list));
+            gui.move_item(1);
+            QApplication::processEvents();
+            search_for("search_first_key_after_move_at_end");
+
             gui.notebook->setCurrentIndex(0);
             gui.notebook->setCurrentIndex(1);
             QApplication::processEvents();
