@@ -2,6 +2,7 @@
 
 #include "out_of_memory.h"
 #include "shown_text.h"
+#include "side_thread.h"
 
 #include <unicode/ucasemap.h>
 
@@ -226,7 +227,14 @@ public:
     std::vector<json::ArrayBody*> lists;
     Reordered order;
 
+    // The list and everything below it.
     bool plan(json::ArrayBody* list, Level level)
+    {
+        return plan_list(list, level) && (!list || plan_below(*list, level, 0, list->size));
+    }
+
+    // The list alone: its records checked and its new order found.
+    bool plan_list(json::ArrayBody* list, Level level)
     {
         if (!list)
             return true; // absent, or not a list: left as it is
@@ -252,9 +260,16 @@ public:
         }
         if (list->size > 1)
             keep_order(list);
+        return true;
+    }
+
+    // What the records [first, last) of a checked list hold.
+    bool plan_below(const json::ArrayBody& list, Level level, std::uint32_t first, std::uint32_t last)
+    {
         if (level == Level::Channel)
             return true;
-        for (const json::Value& record : *list) {
+        for (std::uint32_t i = first; i < last; ++i) {
+            const json::Value& record = list[i];
             ancestors_.emplace_back(level, *record_name(record, level));
             bool ok = plan(child_list(record, level), level_below(level));
             ancestors_.pop_back();
@@ -262,6 +277,15 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // Takes on the lists `later` planned after this one's.
+    void append(Planner&& later)
+    {
+        lists.insert(lists.end(), later.lists.begin(), later.lists.end());
+        for (auto [list, first] : later.order.lists)
+            order.lists.emplace(list, first + order.from.size());
+        order.from.insert(order.from.end(), later.order.from.begin(), later.order.from.end());
     }
 
 private:
@@ -322,13 +346,43 @@ std::string lower_case_key(std::string_view name)
     return key;
 }
 
-SortOutcome sort_dashboard(Dashboard& data)
+SortOutcome sort_dashboard(Dashboard& data, std::size_t two_parts_from)
 {
     Undo undo;
     try {
+        // The groups, then what they hold: a big file's second half of the groups planned on
+        // a second processor meanwhile. A problem in the first half is the one a single walk
+        // would have met first.
+        json::ArrayBody& groups = data.groups();
         Planner planned(data.file_name());
-        if (!planned.plan(&data.groups(), Level::Group))
+        if (!planned.plan_list(&groups, Level::Group))
             return SortOutcome{std::move(planned.problem), [] {}, {}};
+        const std::uint32_t half = groups.size / 2;
+        Planner second(data.file_name());
+        bool second_ok = true;
+        bool second_failed = false; // ran out of memory
+        auto plan_second = [&] {
+            try {
+                second_ok = second.plan_below(groups, Level::Group, half, groups.size);
+            } catch (...) { // an exception may not leave the thread
+                second_failed = true;
+            }
+        };
+        // Joined before what it uses goes, also when planning the first half throws.
+        platform::SideThread thread = data.doc().source().size() >= two_parts_from && half > 0
+            ? platform::SideThread(plan_second, 1 << 20)
+            : platform::SideThread();
+        const bool ok = planned.plan_below(groups, Level::Group, 0, thread.started() ? half : groups.size);
+        thread.join();
+        if (!ok)
+            return SortOutcome{std::move(planned.problem), [] {}, {}};
+        if (thread.started()) {
+            if (second_failed)
+                throw std::bad_alloc();
+            if (!second_ok)
+                return SortOutcome{std::move(second.problem), [] {}, {}};
+            planned.append(std::move(second));
+        }
 
         auto saved = std::make_shared<SavedOrder>();
         // Every list's former order is kept before the list is reordered, in room taken here,

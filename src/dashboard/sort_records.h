@@ -3,6 +3,7 @@
 
 #include "dashboard.h"
 #include "message.h"
+#include "speed_thresholds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,9 @@ struct SortOutcome {
 // list members that are not lists, stay as they are. Every record is checked first: when one
 // is not an object or has no text name, nothing moves and `problem` says which record it is.
 // Each name is looked up and its key made once per record, in one walk that checks them too,
-// so a million channels sort in a fraction of a second.
-SortOutcome sort_dashboard(Dashboard& data);
+// so a million channels sort in a fraction of a second. Data read from a file of
+// `two_parts_from` bytes or more is walked in two halves at once, the second on another
+// thread, with the same outcome; tests lower the size.
+SortOutcome sort_dashboard(Dashboard& data, std::size_t two_parts_from = platform::kTwoPartsFrom);
 
 } // namespace orbelin

@@ -226,7 +226,7 @@ TEST(RecordSearch, KeysFollowANewOrderOfTheListsAsIfMadeAnew)
     sorted.add_more(sortable, SIZE_MAX);
     RecordSearch told(sortable); // given the sort's own account of the new order
     told.add_more(sortable, SIZE_MAX);
-    const SortOutcome outcome = sort_dashboard(sortable);
+    const SortOutcome outcome = sort_dashboard(sortable, 0); // its groups in two halves at once
     ASSERT_FALSE(outcome.problem);
     EXPECT_FALSE(outcome.reordered.lists.empty());
     ASSERT_TRUE(sorted.follow_reorder(sortable));

@@ -132,22 +132,28 @@ constexpr std::string_view kNested = R"([
     {"x": true, "group": "a"}
 ])";
 
+// Each case also walked in two halves at once, as a big file is.
+constexpr std::size_t kWalks[] = {SIZE_MAX, 0};
+
 TEST(SortDashboard, SortsAllFourLevelsLeavingAbsentListsAbsentAndUndoes)
 {
-    Dashboard data = dashboard_from(kNested);
-    SortOutcome outcome = sort_dashboard(data);
-    EXPECT_FALSE(outcome.problem);
-    EXPECT_EQ(written(data), written(R"([
-        {"group": "A", "categories": "tekst"},
-        {"x": true, "group": "a"},
-        {"group": "b", "channels": [1], "categories": [
-            {"name": "X", "extra": 1, "subcategories": []},
-            {"name": "Y", "subcategories": [
-                {"name": "P"},
-                {"name": "q", "channels": [{"name": "1", "x": [0]}, {"name": "2"}]}]}]}
-    ])"));
-    outcome.undo();
-    EXPECT_EQ(written(data), written(kNested));
+    for (std::size_t two_parts_from : kWalks) {
+        SCOPED_TRACE(two_parts_from);
+        Dashboard data = dashboard_from(kNested);
+        SortOutcome outcome = sort_dashboard(data, two_parts_from);
+        EXPECT_FALSE(outcome.problem);
+        EXPECT_EQ(written(data), written(R"([
+            {"group": "A", "categories": "tekst"},
+            {"x": true, "group": "a"},
+            {"group": "b", "channels": [1], "categories": [
+                {"name": "X", "extra": 1, "subcategories": []},
+                {"name": "Y", "subcategories": [
+                    {"name": "P"},
+                    {"name": "q", "channels": [{"name": "1", "x": [0]}, {"name": "2"}]}]}]}
+        ])"));
+        outcome.undo();
+        EXPECT_EQ(written(data), written(kNested));
+    }
 }
 
 TEST(SortDashboard, RecordWithoutATextNameStopsTheSortBeforeAnyChange)
@@ -165,16 +171,23 @@ TEST(SortDashboard, RecordWithoutATextNameStopsTheSortBeforeAnyChange)
         {R"([{"group": "b"}, {"group": "a", "categories": [{"name": "d"}, {"name": "c",
             "subcategories": [{"name": "t"}, {"name": "s", "channels": ["z"]}]}]}])",
          "is kanaal nr. 1 van subcategorie 's' in categorie 'c' in groep 'a' geen object"},
+        // Faults in both halves of the groups: the first half's is met first.
+        {R"([{"group": "d", "categories": [{"naam": "x"}]}, {"group": "c"},
+            {"group": "b"}, {"group": "a", "categories": [3]}])",
+         "heeft categorie nr. 1 van groep 'd' geen naam"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.data);
-        Dashboard data = dashboard_from(c.data);
-        SortOutcome outcome = sort_dashboard(data);
-        ASSERT_TRUE(outcome.problem);
-        EXPECT_EQ(outcome.problem->kind, Message::Kind::Warning);
-        EXPECT_EQ(outcome.problem->title, "Ongeldige gegevens");
-        EXPECT_NE(outcome.problem->text.find(c.names), std::string::npos) << outcome.problem->text;
-        EXPECT_EQ(written(data), written(c.data));
+        for (std::size_t two_parts_from : kWalks) {
+            SCOPED_TRACE(c.data);
+            SCOPED_TRACE(two_parts_from);
+            Dashboard data = dashboard_from(c.data);
+            SortOutcome outcome = sort_dashboard(data, two_parts_from);
+            ASSERT_TRUE(outcome.problem);
+            EXPECT_EQ(outcome.problem->kind, Message::Kind::Warning);
+            EXPECT_EQ(outcome.problem->title, "Ongeldige gegevens");
+            EXPECT_NE(outcome.problem->text.find(c.names), std::string::npos) << outcome.problem->text;
+            EXPECT_EQ(written(data), written(c.data));
+        }
     }
 }
 
