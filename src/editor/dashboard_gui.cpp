@@ -134,6 +134,7 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
     update_group_dropdown();
+    add_history_keys();
 
     // From now on a change of the file on disk is read soon after it happens; one made since
     // the load above is looked for at once.
@@ -173,15 +174,6 @@ Dashboard DashboardGUI::load_data()
 bool DashboardGUI::save_data()
 {
     return write_data() == Saved::Yes;
-}
-
-bool DashboardGUI::save_or_undo(const Undo& undo)
-{
-    const Saved saved = write_data();
-    // Data read again holds none of the change: there is nothing to take back.
-    if (saved == Saved::Failed && undo)
-        undo();
-    return saved == Saved::Yes;
 }
 
 void DashboardGUI::on_tab_change()

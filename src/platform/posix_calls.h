@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 #if ORBELIN_LINUX_FAST_PATHS
@@ -41,6 +42,7 @@
     X(readlinkat, ssize_t (*)(int, const char*, char*, size_t), ::readlinkat)                      \
     X(renameat, int (*)(int, const char*, int, const char*), ::renameat)                           \
     X(linkat, int (*)(int, const char*, int, const char*, int), ::linkat)                          \
+    X(statvfs, int (*)(const char*, struct statvfs*), ::statvfs)                                   \
     X(unlinkat, int (*)(int, const char*, int), ::unlinkat)                                        \
     X(unlink, int (*)(const char*), ::unlink)                                                      \
     X(mkdir, int (*)(const char*, mode_t), ::mkdir)                                                \

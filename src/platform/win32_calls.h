@@ -22,6 +22,7 @@
     X(MoveFileExW, decltype(&::MoveFileExW), ::MoveFileExW)                                        \
     X(ReplaceFileW, decltype(&::ReplaceFileW), ::ReplaceFileW)                                     \
     X(CreateHardLinkW, decltype(&::CreateHardLinkW), ::CreateHardLinkW)                            \
+    X(GetDiskFreeSpaceExW, decltype(&::GetDiskFreeSpaceExW), ::GetDiskFreeSpaceExW)                \
     X(DeleteFileW, decltype(&::DeleteFileW), ::DeleteFileW)                                        \
     X(CreateDirectoryW, decltype(&::CreateDirectoryW), ::CreateDirectoryW)                         \
     X(LockFileEx, decltype(&::LockFileEx), ::LockFileEx)                                           \
