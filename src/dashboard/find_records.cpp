@@ -241,11 +241,12 @@ bool RecordSearch::match_reordered(const json::ArrayBody& list, PathCode code, s
     // number then set past them all).
     const std::uint32_t* from = nullptr;
     if (reordering.known)
-        if (auto it = reordering.known->lists.find(&list); it != reordering.known->lists.end())
+        if (auto it = reordering.known->lists.find(&list);
+            it != reordering.known->lists.end() && it->second + list.size <= reordering.known->from.size())
             from = reordering.known->from.data() + it->second;
     bool in_order = true;
     for (std::uint32_t i = 0; i < list.size && in_order; ++i)
-        in_order = before[from ? from[i] : i].first == identity(list[i]);
+        in_order = (!from || from[i] < list.size) && before[from ? from[i] : i].first == identity(list[i]);
     const auto by_id = [](const std::pair<const void*, std::size_t>& a,
                           const std::pair<const void*, std::size_t>& b) { return a.first < b.first; };
     if (!in_order) {
