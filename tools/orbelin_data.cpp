@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     // Reading and saving report their own allocation failures; this catches the rest (a file
     // name, a count's text), none of which has touched a file. Printed without allocating.
     try {
-        orbelin::platform::prepare_console();
+        orbelin::platform::prepare_standard_streams();
         std::vector<std::string> arguments = orbelin::platform::arguments(argc, argv);
         std::vector<char*> pointers;
         for (std::string& argument : arguments)

@@ -369,14 +369,14 @@ SortOutcome sort_dashboard(Dashboard& data, std::size_t two_parts_from)
             }
         };
         // Joined before what it uses goes, also when planning the first half throws.
-        platform::SideThread thread = data.doc().source().size() >= two_parts_from && half > 0
-            ? platform::SideThread(plan_second, 1 << 20)
-            : platform::SideThread();
-        const bool ok = planned.plan_below(groups, Level::Group, 0, thread.started() ? half : groups.size);
+        const bool halves = data.doc().source().size() >= two_parts_from && half > 0;
+        platform::SideThread thread = halves ? platform::SideThread([&] { plan_second(); }, 1 << 20)
+                                             : platform::SideThread();
+        const bool ok = planned.plan_below(groups, Level::Group, 0, halves ? half : groups.size);
         thread.join();
         if (!ok)
             return SortOutcome{std::move(planned.problem), [] {}, {}};
-        if (thread.started()) {
+        if (halves) {
             if (second_failed)
                 throw std::bad_alloc();
             if (!second_ok)

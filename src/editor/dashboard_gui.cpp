@@ -138,7 +138,8 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
 
     // From now on a change of the file on disk is read soon after it happens; one made since
     // the load above is looked for at once.
-    file_watch_ = std::make_unique<FileWatch>(data_file_.path(), [this] { return on_file_changed(); });
+    file_watch_ = std::make_unique<FileWatch>([this] { return on_file_changed(); });
+    file_watch_->follow(data_file_.pinned());
     file_watch_->check_soon();
 
     // The keyboard starts on the tabs.
@@ -161,6 +162,9 @@ Dashboard DashboardGUI::load_data()
     } else {
         result = data_file_.load();
     }
+    unusable_file_line_.show(result.unusable_line);
+    if (file_watch_)
+        file_watch_->follow(data_file_.pinned());
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {

@@ -4,6 +4,7 @@
 #include "dashboard_gui.h"
 
 #include "data_message_box.h"
+#include "file_watch.h"
 #include "file_name.h"
 #include "find_by_name.h"
 #include "message_boxes.h"
@@ -25,6 +26,7 @@ DashboardGUI::Saved DashboardGUI::write_data()
 
 DashboardGUI::Saved DashboardGUI::report_save(const SaveResult& result)
 {
+    file_watch_->follow(data_file_.pinned());
     if (result.refused == SaveResult::Refusal::ChangedOutside) {
         reload_data();
         show_warning(root, QStringLiteral("Bestand gewijzigd"),

@@ -494,7 +494,8 @@ ParseError Reader::describe(const Fault& fault) const
         : utf8::count_chars(before.substr(line_start + 1)) + 1;
     std::size_t offset = utf8::count_chars(before);
     return ParseError{std::string(fault.what) + ": line " + std::to_string(line) + " column "
-                      + std::to_string(column) + " (char " + std::to_string(offset) + ")"};
+                          + std::to_string(column) + " (char " + std::to_string(offset) + ")",
+                      before.size()};
 }
 
 std::optional<ParseError> parse(Document& doc, std::string_view text)

@@ -26,7 +26,7 @@ std::vector<std::string> arguments(int argc, char** argv)
     return result;
 }
 
-void prepare_console()
+void prepare_standard_streams()
 {
     ::SetConsoleOutputCP(CP_UTF8);
     ::_setmode(::_fileno(stdout), _O_BINARY);

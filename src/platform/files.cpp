@@ -190,7 +190,7 @@ int reserve(int fd, std::uint64_t size)
     if (::fcntl(fd, F_PREALLOCATE, &store) == 0)
         return 0;
     const int error = error_or(EIO);
-#elif defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+#elif ORBELIN_POSIX_FALLOCATE
     const int error = os::posix_fallocate(fd, 0, static_cast<off_t>(size));
 #else
     // No call reserves space here (OpenBSD): the writes themselves find a full disk.

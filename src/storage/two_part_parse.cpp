@@ -48,10 +48,9 @@ std::optional<json::ParseError> parse_data_array(json::Document& doc, std::strin
         return json::parse(doc, text);
     SecondPart second{text, cut, json::Document(), std::nullopt};
     json::PartReading reading(doc, text);
-    // Joined before `second` goes, also when reading the first part throws.
-    platform::SideThread thread(second, 1 << 20); // the reader does not recurse
-    if (!thread.started())
-        return json::parse(doc, text);
+    // Joined before `second` goes, also when reading the first part throws; where no thread can
+    // be had, the second part is read first.
+    platform::SideThread thread([&second] { second(); }, 1 << 20); // the reader does not recurse
     std::optional<json::ParseError> error = reading.read_first_part(cut);
     thread.join();
     // Both parts are what one reading would have found only if the first arrived at the cut

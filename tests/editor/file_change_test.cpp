@@ -6,6 +6,7 @@
 #include "picker_combo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -214,6 +216,47 @@ TEST_F(FileChange, ChangesMadeOutsideAreReadSoonWithoutABox)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The file watched is the one the path leads to: through "lnk/../data.js", with lnk a link to
+// echt/sub, that is echt/data.js, not a data.js beside the link. Changes to it are read, and
+// the user's next change is saved over them. A link that points elsewhere after a re-read
+// takes the watch along to the file it leads to now.
+TEST_F(FileChange, TheFileThePathLeadsToIsWatchedAndFollowedWhenALinkMoves)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path("echt/sub"));
+    fs::create_directories(dir.path("ander/sub"));
+    fs::create_directory_symlink("echt/sub", dir.path("lnk"));
+    dir.write("echt/data.js", kFixture);
+    gui = std::make_unique<DashboardGUI>(&root, "lnk/../data.js");
+    root.show();
+    ASSERT_EQ(gui->group_cb->list(), (QStringList{"Beeld", "Audio"}));
+
+    dir.write("nieuw.tmp", kOutside);
+    fs::rename(dir.path("nieuw.tmp"), dir.path("echt/data.js"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == kOutsideGroups; }, kNoticeMs));
+    dir.write("echt/data.js", kFixture);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == QStringList{"Beeld", "Audio"}; }, kNoticeMs));
+    fill_form("Beeld", "derde");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Succes") << boxes.boxes[0].text.toStdString();
+    EXPECT_NE(dir.read("echt/data.js").find("\"derde\""), std::string::npos);
+    EXPECT_FALSE(dir.exists("data.js"));
+
+    // The link moved: the next save is refused and the file it leads to now read instead.
+    dir.write("ander/data.js", kOutside);
+    fs::remove(dir.path("lnk"));
+    fs::create_directory_symlink("ander/sub", dir.path("lnk"));
+    fill_form("Beeld", "vierde");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, "Bestand gewijzigd");
+    EXPECT_EQ(gui->group_cb->list(), kOutsideGroups);
+    dir.write("ander/data.js", kFixture);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == QStringList{"Beeld", "Audio"}; }, kNoticeMs));
+    EXPECT_EQ(dir.read("echt/data.js").find("\"vierde\""), std::string::npos);
+}
+
 // Orbelin's own saves are not read again (a re-read would take the moved row's selection),
 // and an open edit dialog holds a re-read off until it closes: it edits a record of the data
 // it was opened on.
@@ -245,6 +288,27 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     start(broken);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
+    // Both pages say so in a line at their very top, which takes no keyboard.
+    const QString line = "data.js kon niet worden ingelezen (regel 1, kolom 34): er wordt niets "
+                         "opgeslagen tot het bestand hersteld is.";
+    const auto lines_shown = [this] {
+        QStringList shown;
+        for (QWidget* page : {gui->tab_add, gui->tab_manage}) {
+            gui->notebook->setCurrentWidget(page);
+            QLabel* top = page->findChild<QLabel*>("unusable_file_line");
+            if (!top || top->isHidden())
+                continue;
+            const bool at_top = std::ranges::none_of(
+                page->findChildren<QWidget*>(), [&](const QWidget* other) {
+                    return other != top && !other->isAncestorOf(top) && other->isVisibleTo(page)
+                        && other->mapTo(page, QPoint(0, 0)).y() < top->geometry().bottom();
+                });
+            if (at_top && top->focusPolicy() == Qt::NoFocus)
+                shown << top->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
 
     fill_form("G", "N");
     press_add();
@@ -258,6 +322,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
 
     replace_by_rename(kOutside);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == kOutsideGroups; }, kNoticeMs));
+    EXPECT_EQ(lines_shown(), QStringList{}) << "gone once the file is read";
     boxes.boxes.clear();
     press_add();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -271,6 +336,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
     EXPECT_TRUE(gui->group_cb->list().isEmpty());
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
     gui->name_entry->setText("N2");
     press_add();
     EXPECT_EQ(dir.read("data.js"), broken);

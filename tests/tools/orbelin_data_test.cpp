@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -42,8 +43,10 @@ class OrbelinData : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return dir.at(name); }
 
-    // `before`: words before the program's own, such as "env" and a variable, or setpriv.
-    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {}) const
+    // `before`: words before the program's own, such as "env" and a variable, or setpriv;
+    // `closed`: the standard streams to close after all ("2>&-").
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {},
+                const std::string& closed = {}) const
     {
         std::string command;
         for (const std::string& word : before)
@@ -51,7 +54,7 @@ protected:
         command += "'" + program + "'";
         for (const std::string& arg : args)
             command += " '" + arg + "'";
-        command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null";
+        command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null " + closed;
         int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(at("stdout")), slurp(at("stderr"))};
     }
@@ -157,6 +160,28 @@ TEST_F(OrbelinData, FormatWritesAsTheEditorSaves)
     struct stat st {};
     ::stat(at("data.js").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A standard stream closed at the start gives no file of the save its number: a stray line on
+// standard output and error in the middle of each write (a preloaded fsync) lands nowhere,
+// neither in the new file nor in the backup kept of the former one.
+TEST_F(OrbelinData, StrayOutputWithStandardStreamsClosedStaysOutOfTheFilesWritten)
+{
+    const char* preload = std::getenv("STRAY_OUTPUT_PRELOAD");
+    ASSERT_TRUE(preload) << "run through ctest, which sets STRAY_OUTPUT_PRELOAD";
+    const std::vector<std::string> stray{"env", std::string("LD_PRELOAD=") + preload,
+                                         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+    const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
+    for (const char* closed : {"2>&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        put(at("data.js"), by_hand);
+        std::remove(at("data.js.bak").c_str());
+        EXPECT_EQ(run({"format", at("data.js"), at("uit.js")}, stray, closed).exit_code, 0);
+        EXPECT_EQ(slurp(at("uit.js")), kSaved);
+        EXPECT_EQ(run({"format", at("data.js")}, stray, closed).exit_code, 0);
+        EXPECT_EQ(slurp(at("data.js")), kSaved);
+        EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
+    }
 }
 
 // Text around the array other than the frame a save writes: check names it and still
