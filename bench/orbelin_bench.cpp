@@ -5,6 +5,8 @@
 //   orbelin_bench hold [FILE]         starts the editor on FILE (or none), shows both pages,
 //                                     saves once and exits: for peak memory under time -v
 //   orbelin_bench shape FILE          an odd shape, once: load, start-up, structure page, save
+//   orbelin_bench sort FILE REPS      a fresh editor on FILE: the sort of everything, each beside
+//                                     the editor's own save of the same data
 //   orbelin_bench paint FILE REPS    the structure page's tree painted REPS times, each at
 //                                     another place
 //   orbelin_bench first-change FILE LATER
@@ -214,6 +216,27 @@ void measure_tree_paint(QTreeView* tree, int reps)
     bar->setValue(0);
 }
 
+// The sort on the structure page, each beside the editor's own save of the same data after it,
+// taking turns: the sort's target is set against that save. `before` runs before each sort.
+// The search keys are made again after each save (a save tells the search that the data
+// changed) and complete before each sort, as they are after a while of editing, so that the
+// sort takes them along.
+void measure_sorts(DashboardGUI& gui, int reps, const std::function<void(int)>& before)
+{
+    for (int i = 0; i < reps; ++i) {
+        before(i);
+        QTest::qWait(2000);
+        ::sync();
+        record("sort", gui_seconds_of([&] { gui.sort_alphabetically(); }));
+        ::sync();
+        record("sort_own_save", seconds_of([&] {
+            if (!gui.save_data())
+                std::abort();
+        }));
+        gui.populate_tree();
+    }
+}
+
 void measure_gui(const std::string& file, const std::string& work_dir, int reps)
 {
     fs::current_path(work_dir);
@@ -274,8 +297,7 @@ void measure_gui(const std::string& file, const std::string& work_dir, int reps)
         record("add_channel", gui_seconds_of([&] { gui->add_channel(); }));
     }
     gui->notebook->setCurrentIndex(1);
-    for (int i = 0; i < reps; ++i)
-        record("sort", gui_seconds_of([&] { gui->sort_alphabetically(); }));
+    measure_sorts(*gui, reps, [](int) {});
 
     orbelin::ui::set_box_handler({});
 }
@@ -348,6 +370,21 @@ void on_fresh_editor(const std::string& file, const char* name,
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     print_samples();
+}
+
+// The sort alone on a fresh editor. Each sort finds the file's own order: the file is put back
+// and read again before it.
+int sort(const std::string& file, int reps)
+{
+    on_fresh_editor(file, "orbelin-sort-", [] { answer_boxes_yes(); }, [&](DashboardGUI& gui) {
+        measure_sorts(gui, reps, [&](int i) {
+            if (i == 0)
+                return;
+            fs::copy_file(file, "data.js", fs::copy_options::overwrite_existing);
+            gui.reload_data();
+        });
+    });
+    return 0;
 }
 
 // The structure page's paint alone, on a fresh editor.
@@ -436,6 +473,13 @@ int search(const std::string& file, int reps)
             gui.move_item(1);
             QApplication::processEvents();
             search_for("search_first_key_after_move_down");
+
+            // The last channel of its list down: nothing moves, the file is written all the same.
+            const QModelIndex list = row_at(gui.tree, {0, 0, 0});
+            select(gui.tree, gui.tree->model()->index(gui.tree->model()->rowCount(list) - 1, 0, list));
+            gui.move_item(1);
+            QApplication::processEvents();
+            search_for("search_first_key_after_move_at_end");
 
             gui.notebook->setCurrentIndex(0);
             gui.notebook->setCurrentIndex(1);
@@ -582,6 +626,8 @@ int main(int argc, char* argv[])
         print_samples();
         return 0;
     }
+    if (mode == "sort" && argc == 4)
+        return sort(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "paint" && argc == 4)
         return paint(fs::absolute(argv[2]).string(), std::stoi(argv[3]));
     if (mode == "search" && argc == 4)
@@ -594,7 +640,7 @@ int main(int argc, char* argv[])
         std::cerr << "usage: orbelin_bench measure FILE REPS | orbelin_bench hold [FILE] | "
                      "orbelin_bench shape FILE | orbelin_bench first-change FILE LATER | "
                      "orbelin_bench paint FILE REPS | orbelin_bench search FILE REPS | "
-                     "orbelin_bench channels FILE REPS\n";
+                     "orbelin_bench channels FILE REPS | orbelin_bench sort FILE REPS\n";
         return 2;
     }
     std::string file = fs::absolute(argv[2]).string();

@@ -6,6 +6,7 @@ Usage: python3 bench/run.py [--warm | --cold] [CHANNELS ...]  (default: both; 10
        python3 bench/run.py shapes [NAME ...]                 (odd shapes: zeros, long-name, deep)
        python3 bench/run.py startup [RUNS]                    (start-up against an empty Qt window, 11 runs)
        python3 bench/run.py search [CHANNELS ...]             (keystrokes of the tree's search; default 1000000)
+       python3 bench/run.py sort [CHANNELS ...]               (the sort against its own save; default 100000 1000000)
        python3 bench/run.py channels [CHANNELS ...]           (import of 10,000 channels, the known channel hint; default 1000000)
        python3 bench/run.py --help | -h                       (this text)
 """
@@ -27,6 +28,10 @@ PYTHON_REPS = {1000: 15, 100000: 5, 1000000: 3}
 
 # Targets per size: (measurement, kind, limit). kind "peer" compares with a peer's median.
 GUI_LIMITS = {100000: (0.150, 0.060, 0.5), 1000000: (1.5, 0.8, 4.0)}
+# The sort of everything against the editor's own save of the same data, in the same run.
+SORT_LIMITS = {100000: 1.3, 1000000: 1.2}
+# orbelin-data format against dd conv=fsync of the same file, at a million channels.
+FORMAT_DD_LIMIT = 1.3
 
 
 def run(args, **kw):
@@ -114,6 +119,11 @@ def measure(channels):
         limit = limits[0] if limits else None
         row(name, key, "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
             med[key] <= limit if limit else None)
+        if key == "sort":
+            ratio = med["sort"] / med["sort_own_save"]
+            limit = SORT_LIMITS.get(channels)
+            row("", "sort_own_save", f"the editor's own save beside it; the sort is {ratio:.2f}x its time",
+                f"<= {limit}x" if limit else "", judge(ratio <= limit) if limit else None)
     limit = limits[1] if limits else None
     row("switch to structure page", "switch_to_structure", "", f"<= {fmt_seconds(limit).strip()}" if limit else "",
         med["switch_to_structure"] <= limit if limit else None)
@@ -190,13 +200,19 @@ FIRST_CHANGE_PROCESSES = {1000: 5, 100000: 5, 1000000: 3}
 LATER_CHANGES = 3
 
 
+# The targets of the cold runs are set on a two-core machine: on a larger one, each process
+# runs on two of the cores this one may use.
+COLD_CPUS = sorted(os.sched_getaffinity(0))[:2]
+
+
 def process_seconds(args):
     """Wall-clock and CPU (user + system) time of one whole process, with no earlier write
     still being flushed. On a busy machine the wall-clock time of a process that computes grows
     with its wait for a processor, which its CPU time does not show."""
     os.sync()
     start = time.perf_counter()
-    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             preexec_fn=lambda: os.sched_setaffinity(0, COLD_CPUS))
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     child.returncode = os.waitstatus_to_exitcode(status)
@@ -220,9 +236,10 @@ def measure_cold(channels):
             "format": [data_tool, "format", path, out("format.js")],
             "floor": [os.path.join(BUILD, "floor_read_write"), path, out("floor.js")],
             "python_format": python_cli + ["format", path, out("python.js")],
+            "dd": ["dd", f"if={path}", f"of={out('dd.js')}", "bs=1M", "conv=fsync", "status=none"],
         }
         # One untimed run of each writer, so that every timed one replaces a file of the same size.
-        for name in ("format", "floor"):
+        for name in ("format", "floor", "dd"):
             process_seconds(commands[name])
         # Round by round, so that the machine's ups and downs fall on every command alike.
         for i in range(COLD_REPS.get(channels, 5)):
@@ -261,12 +278,17 @@ def measure_cold(channels):
     ratio = med["format"] / med["floor"]
     row("", "floor", f"floor: read + write as many bytes + fsync; format is {ratio:.2f}x its time",
         "<= 1.5x", ratio <= 1.5)
+    ratio = med["format"] / med["dd"]
+    judged_dd = channels == 1000000
+    row("", "dd", f"dd bs=1M conv=fsync of the same file; format is {ratio:.2f}x its time",
+        f"<= {FORMAT_DD_LIMIT}x" if judged_dd else "", ratio <= FORMAT_DD_LIMIT if judged_dd else None)
     ratio = med["first_change"] / med["later_change"]
     row("editor: first change after start-up (move)", "first_change", f"{ratio:.2f}x a later change",
         "<= 1.3x", ratio <= 1.3)
     row("editor: later change (move)", "later_change")
 
-    print(f"\n### {channels:,} channels, cold: whole processes, data.js of {size / 1e6:.1f} MB\n")
+    print(f"\n### {channels:,} channels, cold: whole processes on {len(COLD_CPUS)} cores, "
+          f"data.js of {size / 1e6:.1f} MB, load average {os.getloadavg()[0]:.1f}\n")
     print("| measurement | median | spread (min .. max) | peer / ratio | target | met |")
     print("|---|---|---|---|---|---|")
     for r in rows:
@@ -360,8 +382,9 @@ def measure_search(channels):
     samples = json.loads(run([os.path.join(BUILD, "orbelin_bench"), "search", path, str(SEARCH_REPS)],
                              capture_output=True).stdout)
     print(f"\n### search in the structure tree, {channels:,} channels\n")
-    print("| keystroke | median | spread (min .. max) | target | met |")
-    print("|---|---|---|---|---|")
+    print(f"load average {os.getloadavg()[0]:.1f}\n")
+    print("| keystroke | median | max | spread (min .. max) | target (every one) | met |")
+    print("|---|---|---|---|---|---|")
     # (name, key, judged against the keystroke target)
     for name, key, judged in [
             ("data layer: the search keys of every record made", "search_keys_made", False),
@@ -372,6 +395,8 @@ def measure_search(channels):
             ("first, typed 3 s after the last change (keys made meanwhile)", "search_first_key", True),
             ("first, typed at once after a move to another group's subcategory", "search_first_key_after_move", True),
             ("first, typed at once after a move down", "search_first_key_after_move_down", True),
+            ("first, typed at once after a move down at a list's end (nothing moves)",
+             "search_first_key_after_move_at_end", True),
             ("first, typed at once after a page switch", "search_first_key_after_page_switch", True),
             ("first, typed at once after a deletion", "search_first_key_after_deletion", True),
             ("first, typed at once after a sort of everything", "search_first_key_after_sort", True),
@@ -379,8 +404,32 @@ def measure_search(channels):
         m, lo, hi = summary(samples[key])
         target = f"<= {fmt_seconds(SEARCH_LIMIT).strip()}" if judged else ""
         met = ("yes" if hi <= SEARCH_LIMIT else "NO") if judged else ""
-        print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(lo).strip()} .. {fmt_seconds(hi).strip()} "
-              f"| {target} | {met} |")
+        print(f"| {name} | {fmt_seconds(m).strip()} | {fmt_seconds(hi).strip()} | {fmt_seconds(lo).strip()} .. "
+              f"{fmt_seconds(hi).strip()} | {target} | {met} |")
+    sys.stdout.flush()
+
+
+SORT_REPS = {100000: 7, 1000000: 5}
+
+
+def measure_sort(channels):
+    """The sort of everything on the structure page, each beside the editor's own save of the same
+    data, taking turns in one fresh editor (orbelin_bench sort): the ratio of their medians."""
+    path = data_file(channels)
+    samples = json.loads(run([os.path.join(BUILD, "orbelin_bench"), "sort", path,
+                              str(SORT_REPS.get(channels, 5))], capture_output=True).stdout)
+    sort, sort_lo, sort_hi = summary(samples["sort"])
+    save, save_lo, save_hi = summary(samples["sort_own_save"])
+    limit = SORT_LIMITS.get(channels)
+    ratio = sort / save
+    print(f"\n### sort against its own save, {channels:,} channels, load average {os.getloadavg()[0]:.1f}\n")
+    print("| measurement | median | spread (min .. max) | ratio | target | met |")
+    print("|---|---|---|---|---|---|")
+    print(f"| sort (structure page, end to end) | {fmt_seconds(sort).strip()} | {fmt_seconds(sort_lo).strip()} .. "
+          f"{fmt_seconds(sort_hi).strip()} | {ratio:.2f}x the save | {f'<= {limit}x' if limit else ''} | "
+          f"{('yes' if ratio <= limit else 'NO') if limit else ''} |")
+    print(f"| the editor's own save beside it | {fmt_seconds(save).strip()} | {fmt_seconds(save_lo).strip()} .. "
+          f"{fmt_seconds(save_hi).strip()} | | | |")
     sys.stdout.flush()
 
 
@@ -439,6 +488,10 @@ def main():
         for channels in [int(a) for a in sys.argv[2:]] or [1000000]:
             measure_search(channels)
         return
+    if sys.argv[1:2] == ["sort"]:
+        build(("orbelin_bench",))
+        for channels in [int(a) for a in sys.argv[2:]] or [100000, 1000000]:
+            measure_sort(channels)
     if sys.argv[1:2] == ["channels"]:
         build(("orbelin_bench",))
         for channels in [int(a) for a in sys.argv[2:]] or [1000000]:

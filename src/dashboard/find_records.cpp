@@ -5,6 +5,8 @@
 #include "search_key.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace orbelin {
 
@@ -223,70 +225,98 @@ bool RecordSearch::follow_addition(const Dashboard& data, const PathCode& code)
     return true;
 }
 
-bool RecordSearch::match_reordered(const json::ArrayBody& list, Level level, std::size_t first,
-                                   const std::vector<std::size_t>& run_ends,
-                                   std::vector<std::size_t>& old_of) const
+bool RecordSearch::match_reordered(const json::ArrayBody& list, PathCode code, std::size_t first,
+                                   std::size_t end, Reordering& reordering)
 {
-    // The records the list held, by identity; of records without one, the first not yet taken.
-    std::vector<std::pair<const void*, std::size_t>> before;
-    const std::size_t end = first == 0 ? ids_.size() : run_ends[first - 1];
-    for (std::size_t old = first; old < end; old = run_ends[old])
+    // The numbers the list's records had, in the order they stood: the run of each record and
+    // all it held ends where the next one's begins.
+    std::vector<std::pair<const void*, std::size_t>>& before = reordering.before[code.depth() - 1];
+    before.clear();
+    for (std::size_t old = first; old < end; old = reordering.run_ends[old])
         before.emplace_back(ids_[old], old);
     if (before.size() != list.size)
         return false;
-    std::sort(before.begin(), before.end());
-    std::vector<bool> taken(before.size());
+    // A list whose new order is known, or left in its order, needs no search; in another, a
+    // record is found by its identity, and of records without one the first not yet taken (its
+    // number then set past them all).
+    const std::uint32_t* from = nullptr;
+    if (reordering.known)
+        if (auto it = reordering.known->lists.find(&list);
+            it != reordering.known->lists.end() && it->second + list.size <= reordering.known->from.size())
+            from = reordering.known->from.data() + it->second;
+    bool in_order = true;
+    for (std::uint32_t i = 0; i < list.size && in_order; ++i)
+        in_order = (!from || from[i] < list.size) && before[from ? from[i] : i].first == identity(list[i]);
+    const auto by_id = [](const std::pair<const void*, std::size_t>& a,
+                          const std::pair<const void*, std::size_t>& b) { return a.first < b.first; };
+    if (!in_order) {
+        from = nullptr;
+        std::sort(before.begin(), before.end()); // by identity, then by number: distinct
+    }
+    // Walked by index: the lists below use buffers of their own level.
     for (std::uint32_t i = 0; i < list.size; ++i) {
         const json::Value& record = list[i];
-        const void* id = identity(record);
-        auto it = std::lower_bound(before.begin(), before.end(), std::pair{id, std::size_t{0}});
-        while (it != before.end() && it->first == id && taken[static_cast<std::size_t>(it - before.begin())])
-            ++it;
-        if (it == before.end() || it->first != id)
-            return false;
-        taken[static_cast<std::size_t>(it - before.begin())] = true;
-        const std::size_t old = it->second;
-        old_of.push_back(old);
-        const json::ArrayBody* children = level == Level::Channel ? nullptr : child_list(record, level);
-        if (children && children->size > 0) {
-            if (!match_reordered(*children, static_cast<Level>(static_cast<int>(level) + 1), old + 1,
-                                 run_ends, old_of))
+        std::size_t old;
+        if (in_order) {
+            old = before[from ? from[i] : i].second;
+        } else {
+            const std::pair<const void*, std::size_t> wanted{identity(record), 0};
+            auto it = std::lower_bound(before.begin(), before.end(), wanted, by_id);
+            while (it != before.end() && it->first == wanted.first && it->second == SIZE_MAX)
+                ++it;
+            if (it == before.end() || it->first != wanted.first)
                 return false;
-        } else if (run_ends[old] != old + 1) {
+            old = std::exchange(it->second, SIZE_MAX);
+        }
+        code.index[code.depth() - 1] = i;
+        reordering.old_of.push_back(old);
+        codes_.push_back(code);
+        const json::ArrayBody* children = child_list(record, code.level);
+        if (children && children->size > 0) {
+            PathCode child = code;
+            child.level = static_cast<Level>(static_cast<int>(code.level) + 1);
+            child.index[child.depth() - 1] = 0;
+            if (!match_reordered(*children, child, old + 1, reordering.run_ends[old], reordering))
+                return false;
+        } else if (reordering.run_ends[old] != old + 1) {
             return false; // it held records before
         }
     }
     return true;
 }
 
-bool RecordSearch::follow_reorder(const Dashboard& data)
+bool RecordSearch::follow_reorder(const Dashboard& data, const Reordered* known)
 {
     if (!complete())
         return false;
     const std::size_t total = codes_.size();
+    Reordering reordering;
+    reordering.known = known;
     // Where the run of each record and all it holds ends, in the order before.
-    std::vector<std::size_t> run_ends(total, total);
+    reordering.run_ends.assign(total, total);
     std::vector<std::size_t> open;
     for (std::size_t n = 0; n < total; ++n) {
         while (!open.empty() && codes_[open.back()].depth() >= codes_[n].depth()) {
-            run_ends[open.back()] = n;
+            reordering.run_ends[open.back()] = n;
             open.pop_back();
         }
         open.push_back(n);
     }
-    std::vector<std::size_t> old_of;
-    old_of.reserve(total);
-    if (total > 0 && !match_reordered(data.groups(), Level::Group, 0, run_ends, old_of))
+    // One walk over the rows as they now stand gives each its number before and its code.
+    codes_.clear();
+    reordering.old_of.reserve(total);
+    if (total > 0 && !match_reordered(data.groups(), PathCode{}, 0, total, reordering))
         return false;
-    if (old_of.size() != total || recode(data) != total)
+    if (reordering.old_of.size() != total)
         return false;
-    // The keys copied in the new order.
+    // The keys copied in the new order; the runs' ends are not needed any more, and their room
+    // takes where each record's keys now begin.
     std::string keys;
     keys.reserve(keys_.size());
-    std::vector<std::size_t> starts(total);
+    std::vector<std::size_t>& starts = reordering.run_ends;
     std::vector<const void*> ids(total);
     for (std::size_t n = 0; n < total; ++n) {
-        const std::size_t old = old_of[n];
+        const std::size_t old = reordering.old_of[n];
         starts[n] = keys.size();
         ids[n] = ids_[old];
         keys.append(keys_, starts_[old], start_of(old + 1) - starts_[old]);

@@ -4,7 +4,9 @@
 
 #include "dashboard.h"
 #include "path_code.h"
+#include "sort_records.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,8 +43,9 @@ public:
     bool follow_edit(const Dashboard& data, const PathCode& code);
     // after the record at `code` was added, with everything it holds,
     bool follow_addition(const Dashboard& data, const PathCode& code);
-    // and after the records of any list took another order (a sort), nothing else changing.
-    bool follow_reorder(const Dashboard& data);
+    // and after the records of any list took another order (a sort), nothing else changing:
+    // each record is found by its identity, or, in the lists `known` holds, at its place before.
+    bool follow_reorder(const Dashboard& data, const Reordered* known = nullptr);
 
     // The numbers of the records whose name holds `typed`, and of the channels whose URL holds
     // it, each once, top to bottom; none for a text that folds to nothing. Only the records
@@ -63,11 +66,20 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> run_of(const PathCode& code) const;
     // Every record's path code, from the data as it now stands; tells how many there are.
     std::size_t recode(const Dashboard& data);
-    // Appends to `old_of` the number each record had before a reorder, in the order the records
-    // now stand, for the records of `list` (whose first record had the number `first`) and all
-    // they hold; false when the lists do not hold the records they held.
-    bool match_reordered(const json::ArrayBody& list, Level level, std::size_t first,
-                         const std::vector<std::size_t>& run_ends, std::vector<std::size_t>& old_of) const;
+    // What a reorder works with: where the run of each record and all it held ends, in the
+    // order before; the number each record had, in the order the records now stand; and, for
+    // each level, the numbers of one list's records before.
+    struct Reordering {
+        std::vector<std::size_t> run_ends;
+        std::vector<std::size_t> old_of;
+        std::array<std::vector<std::pair<const void*, std::size_t>>, 4> before;
+        const Reordered* known = nullptr;
+    };
+    // Appends the number each record of `list` (at `code`, the first of them, whose records
+    // held the numbers from `first` to `end`) had before a reorder, and all they hold, and
+    // their codes as they now stand; false when the lists do not hold the records they held.
+    bool match_reordered(const json::ArrayBody& list, PathCode code, std::size_t first,
+                         std::size_t end, Reordering& reordering);
 
     // Each record's keys, each key followed by a zero byte: its name's, and a channel's URL's.
     std::string keys_;

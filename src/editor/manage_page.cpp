@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace orbelin::ui {
 
@@ -212,7 +213,9 @@ void DashboardGUI::move_item(int direction)
         populate_tree();
         return;
     }
-    // A record already first or last moves nothing, but the file is written all the same.
+    // A record already first or last moves nothing, but the file is written all the same; the
+    // search keys then still fit, and making them anew would hold up the next key typed for
+    // most of a second.
     apply_change(Change{Step::Change, [&] {
                             MoveOutcome moved = move_record(data, *code, direction);
                             ChangeOutcome made{std::move(moved.problem), true, std::move(moved.undo), *code,
@@ -221,6 +224,8 @@ void DashboardGUI::move_item(int direction)
                                 made.follow = [from = *code, to = *moved.target](TreeSearch& search) {
                                     search.follow_move(from, to);
                                 };
+                            else
+                                made.follow = [](TreeSearch& search) { search.follow_unchanged(); };
                             return made;
                         },
                         {}, TreeView | SelectRowAfter});
@@ -302,10 +307,17 @@ void DashboardGUI::sort_alphabetically()
 
     const Saved saved = apply_change(Change{Step::Change, [&] {
                                                 SortOutcome sorted = sort_dashboard(data);
+                                                // The sort's own account of the new order: the
+                                                // search keys follow it without finding each
+                                                // record again.
+                                                auto reordered = std::make_shared<const Reordered>(
+                                                    std::move(sorted.reordered));
                                                 return ChangeOutcome{std::move(sorted.problem), true,
                                                                      std::move(sorted.undo), std::nullopt,
                                                                      std::nullopt,
-                                                                     [](TreeSearch& search) { search.follow_reorder(); }};
+                                                                     [reordered](TreeSearch& search) {
+                                                                         search.follow_reorder(reordered.get());
+                                                                     }};
                                             },
                                             {}, TreeView});
     if (saved != Saved::Yes)

@@ -200,9 +200,14 @@ void TreeSearch::follow_addition(const PathCode& code)
     follow([&](RecordSearch& keys) { return keys.follow_addition(data_, code); });
 }
 
-void TreeSearch::follow_reorder()
+void TreeSearch::follow_reorder(const Reordered* known)
 {
-    follow([&](RecordSearch& keys) { return keys.follow_reorder(data_); });
+    follow([&](RecordSearch& keys) { return keys.follow_reorder(data_, known); });
+}
+
+void TreeSearch::follow_unchanged()
+{
+    follow([](RecordSearch&) { return true; });
 }
 
 void TreeSearch::start_keys()

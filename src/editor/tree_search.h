@@ -50,7 +50,9 @@ public:
     void follow_removal(const PathCode& code);
     void follow_edit(const PathCode& code);
     void follow_addition(const PathCode& code);
-    void follow_reorder();
+    void follow_reorder(const Reordered* known = nullptr);
+    // Saved, but nothing changed after all (a move at a list's end): the keys still fit.
+    void follow_unchanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

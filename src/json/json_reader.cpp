@@ -1,7 +1,6 @@
 #include "json_reader.h"
 
 #include "byte_blocks.h"
-#include "side_thread.h"
 #include "utf8.h"
 
 #include <bit>
@@ -71,8 +70,10 @@ void append_code_point(std::string& out, std::uint32_t cp)
     }
 }
 
+} // namespace
+
 // Where a run starts: at the text's value; inside the top-level array at an element (the
-// second part of a text read in two parts); or where an earlier run stopped.
+// second part of a text read in parts); or where an earlier run stopped.
 enum class Start { Value, InsideArray, Resume };
 
 class Reader {
@@ -497,68 +498,58 @@ ParseError Reader::describe(const Fault& fault) const
                       before.size()};
 }
 
-// The place where a big text may be cut in two for reading: the first element of the
-// top-level array, in the file form of data.js, that begins after the middle of the text.
-// Only a guess from the layout: it is taken only if reading the first part arrives there.
-const char* second_part_start(std::string_view text)
-{
-    constexpr std::string_view kElementLine = ",\n    {";
-    const std::size_t found = text.find(kElementLine, text.size() / 2);
-    return found == std::string_view::npos ? nullptr : text.data() + found + kElementLine.size() - 1;
-}
-
-// The second part of a text read in two parts: from `from` to the end, on a thread of its
-// own, into a document of its own (its arena), whose root becomes an array of the elements
-// read. The source bytes stay the caller's.
-struct SecondPart {
-    std::string_view text;
-    const char* from;
-    Document doc;
-    std::optional<ParseError> error;
-    bool failed = false; // ran out of memory: the first part goes on alone
-
-    void operator()()
-    {
-        try {
-            Reader reader(doc, text, from);
-            error = reader.run(Start::InsideArray);
-        } catch (...) { // an exception may not leave the thread
-            failed = true;
-        }
-    }
-};
-
-} // namespace
-
-std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_t two_parts_from)
+std::optional<ParseError> parse(Document& doc, std::string_view text)
 {
     doc.root = Value::null();
     Reader reader(doc, text);
-    std::optional<ParseError> error;
-    const char* split = text.size() >= two_parts_from ? second_part_start(text) : nullptr;
-    SecondPart second{text, split, Document(), std::nullopt};
-    if (!split) {
-        error = reader.run();
-    } else {
-        // Joined before `second` goes, also when reading the first part throws.
-        platform::SideThread thread([&second] { second(); }, 1 << 20); // the reader does not recurse
-        error = reader.run(Start::Value, split);
-        thread.join();
-        // Both parts are what one reading would have found only if the first arrived at the cut
-        // between two elements of the top-level array.
-        if (!error && reader.stopped()) {
-            if (second.failed) {
-                error = reader.run(Start::Resume);
-            } else if (second.error) {
-                error = second.error;
-            } else {
-                // Adopted first: should joining fail, the root still points at nothing freed.
-                const ArrayBody& rest = *second.doc.root.array();
-                doc.adopt(std::move(second.doc));
-                reader.join_top_level(rest);
-            }
-        }
-    }
+    std::optional<ParseError> error = reader.run();
+    if (error)
+        doc.root = Value::null();
+    return error;
+}
+
+PartReading::PartReading(Document& doc, std::string_view text)
+    : doc_(doc), reader_(std::make_unique<Reader>(doc, text))
+{
+    doc.root = Value::null();
+}
+
+PartReading::~PartReading() = default;
+
+std::optional<ParseError> PartReading::read_first_part(const char* cut)
+{
+    std::optional<ParseError> error = reader_->run(Start::Value, cut);
+    if (error)
+        doc_.root = Value::null();
+    return error;
+}
+
+bool PartReading::stopped() const
+{
+    return reader_->stopped();
+}
+
+std::optional<ParseError> PartReading::read_on()
+{
+    std::optional<ParseError> error = reader_->run(Start::Resume);
+    if (error)
+        doc_.root = Value::null();
+    return error;
+}
+
+void PartReading::join(Document&& rest)
+{
+    // Adopted first: should joining fail, the root still points at nothing freed.
+    const ArrayBody& elements = *rest.root.array();
+    doc_.adopt(std::move(rest));
+    reader_->join_top_level(elements);
+}
+
+std::optional<ParseError> parse_elements_from(Document& doc, std::string_view text, const char* from)
+{
+    doc.root = Value::null();
+    Reader reader(doc, text, from);
+    std::optional<ParseError> error = reader.run(Start::InsideArray);
     if (error)
         doc.root = Value::null();
     return error;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "json_value.h"
-#include "speed_thresholds.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +32,41 @@ struct ParseError {
 // Parses `text` as exactly one value with nothing but white space after it, and stores it in
 // doc.root. `text` must be valid UTF-8, followed by SourceBuffer::kPadding readable bytes, and
 // outlive `doc` (normally it is a part of doc.source()). On a fault doc.root is left null.
-// A text of `two_parts_from` bytes or more in the file form of data.js is read in two parts at
-// once, the second on another thread, with the same result; tests lower the size.
-std::optional<ParseError> parse(Document& doc, std::string_view text,
-                                std::size_t two_parts_from = platform::kTwoPartsFrom);
+std::optional<ParseError> parse(Document& doc, std::string_view text);
+
+class Reader;
+
+// The reading parse() makes of `text`, in two parts that a caller may read at once, each on a
+// thread of its own: from the start to a chosen element of the top-level array, and from that
+// element on into a document of its own (parse_elements_from). Joined, they give what parse()
+// gives. Where the cut falls is the caller's guess: the first part is taken only if it arrives
+// exactly there, between two elements of the top-level array; otherwise it reads to the end.
+class PartReading {
+public:
+    PartReading(Document& doc, std::string_view text);
+    PartReading(const PartReading&) = delete;
+    PartReading& operator=(const PartReading&) = delete;
+    ~PartReading();
+
+    // Reads from the start, stopping where an element of the top-level array begins at `cut`.
+    std::optional<ParseError> read_first_part(const char* cut);
+    // Whether it stopped there; then either read_on or join follows.
+    bool stopped() const;
+    // Reads on from the cut alone.
+    std::optional<ParseError> read_on();
+    // The document's root becomes the top-level array of the elements read and of those of
+    // `rest`'s root, an array that parse_elements_from read from the cut; `doc` adopts `rest`.
+    void join(Document&& rest);
+
+private:
+    Document& doc_;
+    std::unique_ptr<Reader> reader_;
+};
+
+// Reads the elements of the top-level array of `text` from the one that begins at `from` to the
+// array's end and the end of the text, into doc.root as an array of them. A fault is told as
+// parse() tells it for the whole `text`.
+std::optional<ParseError> parse_elements_from(Document& doc, std::string_view text, const char* from);
 
 // Convenience for tests and tools: copies `text` into a fresh document and parses it there.
 struct ParseResult {

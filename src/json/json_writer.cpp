@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -97,6 +98,28 @@ private:
     char* end_;
 };
 
+// Where the writer's bytes are only counted: the size of a text is found by the writer itself,
+// so that measured and written cannot disagree. Strings that lie inside `plain` (the bytes a
+// parse read them from, where a string without escapes is a view) are known to need no escape
+// and are not scanned. The count saturates instead of wrapping.
+class Count {
+public:
+    explicit Count(std::string_view plain) : plain_(plain) {}
+
+    void add(std::uint64_t n) { total = total > UINT64_MAX - n ? UINT64_MAX : total + n; }
+    void put(std::string_view text) { add(text.size()); }
+    bool verbatim(std::string_view text) const
+    {
+        return !plain_.empty() && text.data() >= plain_.data()
+            && text.data() + text.size() <= plain_.data() + plain_.size();
+    }
+
+    std::uint64_t total = 0;
+
+private:
+    std::string_view plain_;
+};
+
 // ",\n" and then spaces: the start of every element line but the first.
 constexpr std::size_t kSpaces = 1024;
 const char* line_breaks()
@@ -120,6 +143,11 @@ void new_line(Out& out, int level, bool first)
         std::size_t part = std::min(spaces, kSpaces);
         out.put(std::string_view(breaks + 2, part));
     }
+}
+
+void new_line(Count& out, int level, bool first)
+{
+    out.add((first ? 1 : 2) + static_cast<std::uint64_t>(level) * 4);
 }
 
 char* put_escape(char* o, unsigned code)
@@ -204,7 +232,32 @@ void put_string(Out& out, std::string_view text)
     out.p = o;
 }
 
-void put_number(Out& out, std::string_view token)
+// The bytes put_string writes: the escapes' own, found by writing each into a scratch block.
+void put_string(Count& out, std::string_view text)
+{
+    out.add(text.size() + 2);
+    if (out.verbatim(text))
+        return;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    char scratch[16];
+    while (p < end) {
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const unsigned stops = left >= 16 ? platform::escape_stops16(p)
+                                          : platform::copy_escape_stops_tail(scratch, p, left);
+        if (!stops) {
+            p += std::min<std::size_t>(left, 16);
+            continue;
+        }
+        p += std::countr_zero(stops);
+        char* o = scratch;
+        const std::size_t taken = put_special(o, p, end);
+        out.add(static_cast<std::size_t>(o - scratch) - taken);
+        p += taken;
+    }
+}
+
+template <class Output> void put_number(Output& out, std::string_view token)
 {
     // Integers keep their digits whatever their size; minus zero is the integer zero.
     out.put(token == "-0" ? std::string_view("0") : token);
@@ -219,10 +272,10 @@ struct Open {
 };
 
 // Depth first, with one container open per level, so that no nesting depth can exhaust the
-// stack.
-class Writer {
+// stack. Into a buffer (Out) or a count (Count).
+template <class Output> class Writer {
 public:
-    explicit Writer(TextBuffer& buffer) : out_(buffer) {}
+    explicit Writer(Output& out) : out_(out) {}
 
     void value(const Value& root, int indent)
     {
@@ -292,7 +345,7 @@ private:
         }
     }
 
-    Out out_;
+    Output& out_;
     std::vector<Open> open_;
 };
 
@@ -300,14 +353,32 @@ private:
 
 void write(const Value& root, TextBuffer& buffer, int indent)
 {
-    Writer(buffer).value(root, indent);
+    Out out(buffer);
+    Writer<Out>(out).value(root, indent);
 }
 
 void write_elements(const Value& array, std::uint32_t first, std::uint32_t last, TextBuffer& buffer,
                     int indent)
 {
     const std::uint32_t size = array.is_array() ? array.array()->size : 0;
-    Writer(buffer).elements(array, std::min(first, size), std::min(last, size), indent);
+    Out out(buffer);
+    Writer<Out>(out).elements(array, std::min(first, size), std::min(last, size), indent);
+}
+
+std::uint64_t written_size(const Value& value, int indent, std::string_view plain)
+{
+    Count count(plain);
+    Writer<Count>(count).value(value, indent);
+    return count.total;
+}
+
+std::uint64_t written_size_of_elements(const Value& array, std::uint32_t first, std::uint32_t last,
+                                       int indent, std::string_view plain)
+{
+    const std::uint32_t size = array.is_array() ? array.array()->size : 0;
+    Count count(plain);
+    Writer<Count>(count).elements(array, std::min(first, size), std::min(last, size), indent);
+    return count.total;
 }
 
 void write(const Value& value, std::string& out, int indent)

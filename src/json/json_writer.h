@@ -66,4 +66,13 @@ void write_elements(const Value& array, std::uint32_t first, std::uint32_t last,
                     int indent = 0);
 void write(const Value& value, std::string& out, int indent = 0);
 
+// The number of bytes write(value, out, indent) appends, and write_elements(array, first, last,
+// out, indent): the writer itself run into a count instead of a buffer, so that a text too large
+// to write can be refused before any memory is taken for it. Strings that lie inside `plain`
+// (the bytes a parse read them from, where a string without escapes is a view) are known to need
+// no escape and are not scanned; every other string is. The sum saturates instead of wrapping.
+std::uint64_t written_size(const Value& value, int indent = 0, std::string_view plain = {});
+std::uint64_t written_size_of_elements(const Value& array, std::uint32_t first, std::uint32_t last,
+                                       int indent = 0, std::string_view plain = {});
+
 } // namespace orbelin::json

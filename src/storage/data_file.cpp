@@ -2,11 +2,11 @@
 
 #include "byte_count_text.h"
 #include "file_name.h"
-#include "json_reader.h"
 #include "kept_copies.h"
 #include "read_file_bytes.h"
 #include "side_thread.h"
 #include "system_error_text.h"
+#include "two_part_parse.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -172,7 +172,7 @@ Loaded load_bytes(const std::string& path, FileBytes file)
     json::Document doc(std::move(file.bytes));
     // A "]" before the first "[" leaves an empty array text, which the parser rejects.
     std::string_view array(doc.source().data() + begin, end > begin ? end - begin : 0);
-    if (auto fault = json::parse(doc, array)) {
+    if (auto fault = parse_data_array(doc, array)) {
         const std::string name = file_name_of(path);
         out.result.error = error_box("Fout in " + name, "Kan " + name + " niet inlezen vanwege een "
                                      "opmaakfout.\n\nDetails: " + fault->description);

@@ -4,7 +4,6 @@
 #include "memory.h"
 #include "side_thread.h"
 #include "speed_thresholds.h"
-#include "written_size.h"
 
 #include <algorithm>
 #include <atomic>

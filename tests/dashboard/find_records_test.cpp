@@ -235,11 +235,23 @@ TEST(RecordSearch, KeysFollowANewOrderOfTheListsAsIfMadeAnew)
         {"group": "Audio"}])");
     RecordSearch sorted(sortable);
     sorted.add_more(sortable, SIZE_MAX);
-    ASSERT_FALSE(sort_dashboard(sortable).problem);
+    RecordSearch told(sortable); // given the sort's own account of the new order
+    told.add_more(sortable, SIZE_MAX);
+    const SortOutcome outcome = sort_dashboard(sortable, 0); // its groups in two halves at once
+    ASSERT_FALSE(outcome.problem);
+    EXPECT_FALSE(outcome.reordered.lists.empty());
     ASSERT_TRUE(sorted.follow_reorder(sortable));
+    ASSERT_TRUE(told.follow_reorder(sortable, &outcome.reordered));
     RecordSearch anew(sortable);
     anew.add_more(sortable, SIZE_MAX);
     EXPECT_EQ(answers(sorted), answers(anew));
+    EXPECT_EQ(answers(told), answers(anew));
+    // An account that does not fit the lists is not believed: the records are found anew.
+    outcome.undo();
+    ASSERT_TRUE(told.follow_reorder(sortable, &outcome.reordered));
+    RecordSearch unsorted(sortable);
+    unsorted.add_more(sortable, SIZE_MAX);
+    EXPECT_EQ(answers(told), answers(unsorted));
 
     // Records of other forms too: one without a text name, a bare text, a list of its own.
     Dashboard data = dashboard_from(kData);

@@ -49,6 +49,33 @@ TEST(LowerCaseKey, QuickLatinPathAgreesWithTheFullMapping)
     }
 }
 
+// Every character of the blocks the quick path takes as they stand (emoji, symbols and dingbats,
+// variation selectors), and the edges around them, beside Latin letters that do change.
+TEST(LowerCaseKey, QuickSymbolPathAgreesWithTheFullMapping)
+{
+    auto utf8 = [](unsigned c) {
+        std::string out;
+        if (c < 0x10000) {
+            out = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            out = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                   static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        return out;
+    };
+    const std::pair<unsigned, unsigned> ranges[] = {
+        {0x25C0, 0x2C3F}, {0xFDF0, 0xFE4F}, {0x1EFF0, 0x1FFFF}, {0x20000, 0x2000F}};
+    for (auto [first, last] : ranges) {
+        for (unsigned c = first; c <= last; ++c) {
+            const std::string text = "Ab" + utf8(c) + " Cd";
+            EXPECT_EQ("i\xCC\x87" + lower_case_key(text), lower_case_key("\xC4\xB0" + text))
+                << std::hex << c;
+        }
+    }
+    EXPECT_EQ(lower_case_key("\xE2\x9C\x88\xEF\xB8\x8F Vliegen"), "\xE2\x9C\x88\xEF\xB8\x8F vliegen"); // ✈️
+}
+
 TEST(LowerCaseKey, KeptLoneSurrogate)
 {
     // The reader keeps a lone \ud800 as ED A0 80; lower-casing must survive it.
@@ -105,22 +132,28 @@ constexpr std::string_view kNested = R"([
     {"x": true, "group": "a"}
 ])";
 
+// Each case also walked in two halves at once, as a big file is.
+constexpr std::size_t kWalks[] = {SIZE_MAX, 0};
+
 TEST(SortDashboard, SortsAllFourLevelsLeavingAbsentListsAbsentAndUndoes)
 {
-    Dashboard data = dashboard_from(kNested);
-    SortOutcome outcome = sort_dashboard(data);
-    EXPECT_FALSE(outcome.problem);
-    EXPECT_EQ(written(data), written(R"([
-        {"group": "A", "categories": "tekst"},
-        {"x": true, "group": "a"},
-        {"group": "b", "channels": [1], "categories": [
-            {"name": "X", "extra": 1, "subcategories": []},
-            {"name": "Y", "subcategories": [
-                {"name": "P"},
-                {"name": "q", "channels": [{"name": "1", "x": [0]}, {"name": "2"}]}]}]}
-    ])"));
-    outcome.undo();
-    EXPECT_EQ(written(data), written(kNested));
+    for (std::size_t two_parts_from : kWalks) {
+        SCOPED_TRACE(two_parts_from);
+        Dashboard data = dashboard_from(kNested);
+        SortOutcome outcome = sort_dashboard(data, two_parts_from);
+        EXPECT_FALSE(outcome.problem);
+        EXPECT_EQ(written(data), written(R"([
+            {"group": "A", "categories": "tekst"},
+            {"x": true, "group": "a"},
+            {"group": "b", "channels": [1], "categories": [
+                {"name": "X", "extra": 1, "subcategories": []},
+                {"name": "Y", "subcategories": [
+                    {"name": "P"},
+                    {"name": "q", "channels": [{"name": "1", "x": [0]}, {"name": "2"}]}]}]}
+        ])"));
+        outcome.undo();
+        EXPECT_EQ(written(data), written(kNested));
+    }
 }
 
 TEST(SortDashboard, RecordWithoutATextNameStopsTheSortBeforeAnyChange)
@@ -138,16 +171,23 @@ TEST(SortDashboard, RecordWithoutATextNameStopsTheSortBeforeAnyChange)
         {R"([{"group": "b"}, {"group": "a", "categories": [{"name": "d"}, {"name": "c",
             "subcategories": [{"name": "t"}, {"name": "s", "channels": ["z"]}]}]}])",
          "is kanaal nr. 1 van subcategorie 's' in categorie 'c' in groep 'a' geen object"},
+        // Faults in both halves of the groups: the first half's is met first.
+        {R"([{"group": "d", "categories": [{"naam": "x"}]}, {"group": "c"},
+            {"group": "b"}, {"group": "a", "categories": [3]}])",
+         "heeft categorie nr. 1 van groep 'd' geen naam"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.data);
-        Dashboard data = dashboard_from(c.data);
-        SortOutcome outcome = sort_dashboard(data);
-        ASSERT_TRUE(outcome.problem);
-        EXPECT_EQ(outcome.problem->kind, Message::Kind::Warning);
-        EXPECT_EQ(outcome.problem->title, "Ongeldige gegevens");
-        EXPECT_NE(outcome.problem->text.find(c.names), std::string::npos) << outcome.problem->text;
-        EXPECT_EQ(written(data), written(c.data));
+        for (std::size_t two_parts_from : kWalks) {
+            SCOPED_TRACE(c.data);
+            SCOPED_TRACE(two_parts_from);
+            Dashboard data = dashboard_from(c.data);
+            SortOutcome outcome = sort_dashboard(data, two_parts_from);
+            ASSERT_TRUE(outcome.problem);
+            EXPECT_EQ(outcome.problem->kind, Message::Kind::Warning);
+            EXPECT_EQ(outcome.problem->title, "Ongeldige gegevens");
+            EXPECT_NE(outcome.problem->text.find(c.names), std::string::npos) << outcome.problem->text;
+            EXPECT_EQ(written(data), written(c.data));
+        }
     }
 }
 

@@ -353,15 +353,14 @@ int no_permission_openat(int at, const char* name, int flags, mode_t mode)
         errno = EACCES;
         return -1;
     }
-    static auto* system = platform::original_system_call_as<int(int, const char*, int, mode_t)>("openat");
-    return system(at, name, flags, mode);
+    return platform::original_system_call<platform::Call::openat>()(at, name, flags, mode);
 }
 
 // A file the user may not open is not a changed file: a save says that permission is missing,
 // and nothing is read again or written.
 TEST_F(FileChange, FileThatMayNotBeOpenedIsRefusedForThatAndNotAsChanged)
 {
-    ASSERT_TRUE(platform::replace_system_call("openat", &no_permission_openat));
+    platform::replace_system_call<platform::Call::openat>(&no_permission_openat);
     struct Restore {
         ~Restore() { platform::restore_system_calls(); }
     } restore;

@@ -776,6 +776,10 @@ TEST_F(StructurePage, SearchFindsTheRowsWhereEachChangeLeftThem)
     press("⬆️ Omhoog"); // the row found
     expect_found({{"twee", "ch_0_0_0_0"}, {"een", "ch_0_0_0_1"}, {"u3", "ch_0_0_0_2"}});
 
+    found("drie");
+    press("⬇️ Omlaag"); // the last row: nothing moves, the file is written all the same
+    expect_found({{"drie", "ch_0_0_0_2"}, {"twee", "ch_0_0_0_0"}});
+
     gui->move_item_to(*parse_path_code("ch_0_0_0_0"), Destination{parse_path_code("s_0_1_0"), {}});
     expect_found({{"twee", "ch_0_1_0_0"}, {"u2", "ch_0_1_0_0"}, {"drie", "ch_0_0_0_1"}});
 

@@ -1,5 +1,4 @@
 #include "json_test_util.h"
-#include "written_size.h"
 
 using orbelin::test::reformat;
 
@@ -45,8 +44,14 @@ TEST(JsonWriter, EscapesOnlyTheTableAndWritesEverythingElseAsUtf8)
         // U+D000..U+D7FF share the lead byte of kept surrogates and stay characters.
         {"\"\xED\x9F\xBF\xED\x80\x80\"", "\"\xED\x9F\xBF\xED\x80\x80\""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(reformat(std::string("[") + c.in + "]"), std::string("[\n    ") + c.out + "\n]") << c.in;
+        orbelin::json::ParseResult parsed = orbelin::json::parse_copy(std::string("[") + c.in + "]");
+        ASSERT_FALSE(parsed.error) << c.in;
+        const std::size_t size = std::string("[\n    ").size() + std::string(c.out).size() + 2;
+        EXPECT_EQ(orbelin::json::written_size(parsed.doc.root), size) << c.in;
+        EXPECT_EQ(orbelin::json::written_size(parsed.doc.root, 0, parsed.doc.source().view()), size) << c.in;
+    }
 }
 
 TEST(JsonWriter, LoneSurrogateEscapesAreWrittenBackAsEscapes)
@@ -64,6 +69,12 @@ TEST(JsonWriter, LoneSurrogateEscapesAreWrittenBackAsEscapes)
     for (const Case& c : cases) {
         EXPECT_EQ(reformat(std::string("[") + c.in + "]"), std::string("[\n    ") + c.out + "\n]") << c.in;
         EXPECT_EQ(reformat(std::string("{") + c.in + ": 1}"), std::string("{\n    ") + c.out + ": 1\n}") << c.in;
+        // Measured as written, whether the string is a view into the text read or was decoded.
+        orbelin::json::ParseResult parsed = orbelin::json::parse_copy(std::string("[") + c.in + "]");
+        ASSERT_FALSE(parsed.error) << c.in;
+        const std::size_t size = std::string("[\n    ").size() + std::string(c.out).size() + 2;
+        EXPECT_EQ(orbelin::json::written_size(parsed.doc.root), size) << c.in;
+        EXPECT_EQ(orbelin::json::written_size(parsed.doc.root, 0, parsed.doc.source().view()), size) << c.in;
     }
 }
 

@@ -38,13 +38,12 @@ void land()
         change();
 }
 
-constexpr const char* kHeld[] = {"fsync", "ftruncate", "renameat", "renameat2", "linkat"};
+using platform::Call;
 
-template <int Entry, class Result, class... Args> Result held(Args... args)
+template <Call call, class Result, class... Args> Result held(Args... args)
 {
     land();
-    static auto* system = platform::original_system_call_as<Result(Args...)>(kHeld[Entry]);
-    return system(args...);
+    return platform::original_system_call<call>()(args...);
 }
 
 // A link only to a name with `naming` in it: the naming of one file among several.
@@ -58,8 +57,7 @@ int held_link(int from_at, const char* from, int to_at, const char* to, int flag
 {
     if (std::string_view(to).find(naming()) != std::string_view::npos)
         land();
-    static auto* system = platform::original_system_call_as<int(int, const char*, int, const char*, int)>("linkat");
-    return system(from_at, from, to_at, to, flags);
+    return platform::original_system_call<Call::linkat>()(from_at, from, to_at, to, flags);
 }
 
 // Holds the entry `name` for the life of the object: `change` lands at its first call (for
@@ -70,17 +68,22 @@ public:
     {
         pending() = std::move(change);
         naming() = std::move(to);
+        installed_ = true;
         if (name == "fsync")
-            installed_ = platform::replace_system_call(name, &held<0, int, int>);
+            platform::replace_system_call<Call::fsync>(&held<Call::fsync, int, int>);
         else if (name == "ftruncate")
-            installed_ = platform::replace_system_call(name, &held<1, int, int, off_t>);
+            platform::replace_system_call<Call::ftruncate>(&held<Call::ftruncate, int, int, off_t>);
         else if (name == "renameat")
-            installed_ = platform::replace_system_call(name, &held<2, int, int, const char*, int, const char*>);
+            platform::replace_system_call<Call::renameat>(&held<Call::renameat, int, int, const char*, int, const char*>);
         else if (name == "linkat")
-            installed_ = platform::replace_system_call(name, &held_link);
+            platform::replace_system_call<Call::linkat>(&held_link);
+#if ORBELIN_LINUX_FAST_PATHS
         else if (name == "renameat2")
-            installed_ = platform::replace_system_call(
-                name, &held<3, int, int, const char*, int, const char*, unsigned>);
+            platform::replace_system_call<Call::renameat2>(
+                &held<Call::renameat2, int, int, const char*, int, const char*, unsigned>);
+#endif
+        else
+            installed_ = false;
     }
     ~Hold()
     {
