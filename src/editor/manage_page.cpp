@@ -3,6 +3,7 @@
 #include "dashboard_gui.h"
 
 #include "change_in_words.h"
+#include "channel_url_actions.h"
 #include "data_message_box.h"
 #include "delete_record.h"
 #include "emoji_row_delegate.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -140,7 +142,12 @@ void DashboardGUI::create_manage_widgets()
     undo_notice_ = new UndoNotice(tree, [this] { undo(); });
     new TreeContextMenu(tree, TreeMenuCommands{[this] { undo(); }, [this] { redo(); }, [this] { show_versions(); },
                                                [this] { return history_.can_undo(); },
-                                               [this] { return history_.can_redo(); }, move_keys, {}});
+                                               [this] { return history_.can_redo(); }, move_keys,
+                                               [](QMenu& menu, const QModelIndex& row) {
+                                                   const QString url = row.data(UrlRole).toString();
+                                                   if (!url.isEmpty())
+                                                       add_channel_url_actions(&menu, url);
+                                               }});
 
     // The selected channel's URL, under the tree; other rows show none.
     channel_url_line = new QLabel(tab_manage);

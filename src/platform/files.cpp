@@ -336,6 +336,21 @@ int link_into(const Folder& from_folder, const char* from, const Folder& into, c
     return os::linkat(from_folder.fd(), from, into.fd(), to, 0) == 0 ? 0 : error_or(EIO);
 }
 
+int rename_into(const Folder& from_folder, const char* from, const Folder& into, const char* to)
+{
+#if ORBELIN_LINUX_FAST_PATHS
+    if (os::renameat2(from_folder.fd(), from, into.fd(), to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return error_or(EIO);
+#endif
+    // Without a rename that keeps a taken name, a second name and the first one removed.
+    if (os::linkat(from_folder.fd(), from, into.fd(), to, 0) != 0)
+        return error_or(EIO);
+    (void)os::unlinkat(from_folder.fd(), from, 0);
+    return 0;
+}
+
 int remove_at(const Folder& folder, const char* name)
 {
     return os::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);

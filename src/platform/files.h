@@ -128,6 +128,9 @@ int link_at(const Folder& folder, const char* from, const char* to);
 // name is taken, EXDEV when the two lie on different file systems, EPERM or EOPNOTSUPP where the
 // file system has no hard links.
 int link_into(const Folder& from_folder, const char* from, const Folder& into, const char* to);
+// Moves the file `from` in `from_folder` to `to` in the folder `into`, only while `to` is free
+// (EEXIST otherwise); EXDEV when the two lie on different file systems.
+int rename_into(const Folder& from_folder, const char* from, const Folder& into, const char* to);
 int remove_at(const Folder& folder, const char* name);
 int list_folder(const Folder& folder, std::vector<std::string>& names);
 int sync_folder(const Folder& folder);

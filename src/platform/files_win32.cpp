@@ -696,14 +696,21 @@ int link_at(const Folder& folder, const char* from, const char* to)
     return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
 }
 
-int link_into(const Folder& from_folder, const char* from, const Folder& into, const char* to)
+// A second name for a file that a save holds open cannot be relied on here (removing it again
+// fails while the file is open, and its change time moves): a version is copied instead.
+int link_into(const Folder&, const char*, const Folder&, const char*)
+{
+    return EOPNOTSUPP;
+}
+
+int rename_into(const Folder& from_folder, const char* from, const Folder& into, const char* to)
 {
     std::wstring from_path, to_path;
     if (int error = path_in(from_folder, from, from_path))
         return error;
     if (int error = path_in(into, to, to_path))
         return error;
-    return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
+    return os::MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : last_error();
 }
 
 int remove_at(const Folder& folder, const char* name)

@@ -80,6 +80,8 @@ int fill(const NewFile& file, const File& made)
 // before the rename is made again; the file is then looked at by its name once named.
 int rename_temporary(const NewFile& file, Temporary& made, const char* name)
 {
+    if (file.keep_replaced)
+        file.keep_replaced(nullptr);
     int error = platform::rename_at(*made.folder, made.name.c_str(), name);
     if (error == EBUSY && made.file.is_open()) {
         made.file.close();
@@ -121,8 +123,11 @@ int rename_over(const NewFile& file, Temporary& made, const char* name)
     if (swapped)
         return swapped;
     platform::FileInfo out;
-    if (platform::info_at(folder, made.name.c_str(), out) == 0 && file.may_replace(out, true))
+    if (platform::info_at(folder, made.name.c_str(), out) == 0 && file.may_replace(out, true)) {
+        if (file.keep_replaced)
+            file.keep_replaced(made.name.c_str());
         return 0;
+    }
     // Put back. Should both ways fail (the folder went read-only between two calls), the other
     // program's file keeps the temporary name, which this save does not remove.
     if (platform::exchange_at(folder, made.name.c_str(), name) != 0

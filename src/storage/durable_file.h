@@ -45,6 +45,11 @@ struct NewFile {
     // between that look and the rename goes unseen. Asked with Kind::Missing before a free
     // name is taken: false when a file is meant to be there.
     std::function<bool(const platform::FileInfo& there, bool exchanged)> may_replace;
+    // Told of the file replaced, so that it can be kept: with nullptr right before a plain
+    // rename over it (it still stands at the name, whole), or, after a swap it was judged fit
+    // for, with the temporary name that holds it now (a name it may take away; whatever is
+    // left there is removed after).
+    std::function<void(const char* taken_out)> keep_replaced;
 };
 
 struct Written {

@@ -123,7 +123,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
 
     NewFile file{save.pinned.folder_path, save.pinned.name,
                  [&](const platform::File& made) { return content.write_to(made.fd()); }, {}, {},
-                 &save.pinned.folder, {}};
+                 &save.pinned.folder, {}, {}};
     if (exists) {
         file.mode = info.mode;
         if (!platform::is_own(info))
@@ -135,19 +135,28 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     // before the rename finds it as it was. Its second name changes its change time: from then
     // on the file is expected as it stands after that link.
     FileInfo expected = save.info;
-    file.may_replace = [&save, &expected, versions](const FileInfo& there, bool exchanged) {
-        const bool same = there.kind == expected.kind
-                          && (there.kind == Kind::Missing
-                              || (exchanged ? same_content_stamp(there, expected) : same_stamp(there, expected)));
-        if (same && !exchanged && versions && there.kind != Kind::Missing && versions->kept().empty()) {
+    file.may_replace = [&save, &expected](const FileInfo& there, bool exchanged) {
+        return there.kind == expected.kind
+               && (there.kind == Kind::Missing
+                   || (exchanged ? same_content_stamp(there, expected) : same_stamp(there, expected)));
+    };
+    // The file replaced is kept as a version: taken out whole by the swap, or, before a plain
+    // rename, given a second name (which changes its change time: from then on it is expected
+    // as it stands after that link).
+    if (versions && save.info.kind != Kind::Missing)
+        file.keep_replaced = [&save, &expected, versions](const char* taken_out) {
+            if (!versions->kept().empty())
+                return;
+            if (taken_out) {
+                versions->after_swap(taken_out);
+                return;
+            }
             versions->before_rename();
             FileInfo linked;
             if (platform::info_of(save.file, linked) == 0 && linked.size == expected.size
                 && linked.mtime_sec == expected.mtime_sec && linked.mtime_nsec == expected.mtime_nsec)
                 expected = linked;
-        }
-        return same;
-    };
+        };
     Written written = replace_file(file);
     if (written.error && versions)
         versions->not_replaced();

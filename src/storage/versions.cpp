@@ -205,6 +205,41 @@ void VersionKeeper::before_rename()
     }
 }
 
+void VersionKeeper::after_swap(const char* taken_out)
+{
+    try {
+        keep_taken_out(taken_out);
+    } catch (const std::bad_alloc&) {
+        not_replaced();
+        no_memory_ = true;
+    }
+}
+
+void VersionKeeper::keep_taken_out(const char* taken_out)
+{
+    if (!kept_.empty() || !open_folder())
+        return;
+    // What another program wrote there may not be on disk yet; the version must be.
+    (void)platform::sync(save_.file.fd());
+    for (int n = 0; n <= kMaxRepeats; ++n) {
+        const std::string name = n == 0 ? name_ : name_ + "." + std::to_string(n);
+        const int error = platform::rename_into(save_.pinned.folder, taken_out, folder_, name.c_str());
+        if (error == EEXIST)
+            continue;
+        if (error)
+            break;
+        if (const int synced = platform::sync_folder(folder_)) {
+            problem_ = folder_path_ + ": " + system_error_text(synced);
+            (void)platform::remove_at(folder_, name.c_str());
+            return;
+        }
+        kept_ = platform::joined_path(folder_path_, name);
+        return;
+    }
+    // Another file system: the file taken out, still held open, is copied.
+    write_copy([this](const platform::File& copy) { return copy_content(save_.file, copy); });
+}
+
 void VersionKeeper::before_overwrite(std::string_view old)
 {
     try {

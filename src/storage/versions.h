@@ -56,6 +56,9 @@ public:
     // The file at the name (save.file) is about to be renamed away, whole. Never throws: a
     // version that cannot be kept, for whatever reason, is a problem() and no more.
     void before_rename();
+    // A swap of names took it out: `taken_out` in the file's folder holds it now, whole, and is
+    // moved into the versions folder (copied where it lies on another file system). Never throws.
+    void after_swap(const char* taken_out);
     // It is about to be overwritten in place; `old` is everything it held. Never throws.
     void before_overwrite(std::string_view old);
     // The save did not replace it: what was kept goes.
@@ -70,6 +73,7 @@ public:
 
 private:
     void keep_renamed();
+    void keep_taken_out(const char* taken_out);
     void keep_copy(std::string_view old);
     // Writes a copy through `fill` as the version, whole and on disk before it is named.
     void write_copy(std::function<int(const platform::File&)> fill);

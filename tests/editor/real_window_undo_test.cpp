@@ -269,6 +269,12 @@ TEST_F(Undo, ContextMenuOffersTheWayBackWithItsKeys)
     EXPECT_EQ(texts.mid(0, 5), QStringList({"Ongedaan maken\tCtrl+Z", "Opnieuw\tCtrl+Y", "Knippen\tCtrl+X",
                                             "Plakken\tCtrl+V", "Eerdere versies…\tCtrl+H"}));
     EXPECT_FALSE(menu.actions()[0]->isEnabled()) << "nothing to undo yet";
+    EXPECT_TRUE(texts.contains("URL kopiëren")) << "a channel row's own actions follow";
+    QMenu on_group;
+    select("g_0");
+    context->fill(on_group, gui->tree->currentIndex());
+    for (QAction* action : on_group.actions())
+        EXPECT_NE(action->text(), "URL kopiëren");
 }
 
 TEST(UndoWithoutVersions, SaveGoesAheadAndSaysOnceThatVersionsCannotBeKept)
