@@ -1,6 +1,7 @@
 #include "file_watch.h"
 
-#include <QFile>
+#include "argument_bytes.h"
+
 #include <QFileInfo>
 
 #include <utility>
@@ -18,7 +19,7 @@ constexpr int kRetryMs = 400;
 } // namespace
 
 FileWatch::FileWatch(const std::string& path, std::function<bool()> changed)
-    : file_(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath()),
+    : file_(QFileInfo(path_text(path)).absoluteFilePath()),
       changed_(std::move(changed))
 {
     quiet_.setSingleShot(true);

@@ -12,7 +12,8 @@ namespace orbelin::platform {
 std::vector<std::string> arguments(int argc, char** argv);
 
 // Windows: the console shows UTF-8, and "\n" stays one byte in output that goes to a file or a
-// pipe, as on the other systems. Nothing to do elsewhere.
+// pipe, as on the other systems; a program without a console window of its own writes to the
+// console it was started from. Nothing to do elsewhere.
 void prepare_console();
 
 } // namespace orbelin::platform
