@@ -31,7 +31,8 @@ project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 case "${1:-}" in
   arm64|arm64-editor) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
   windows) tools=(g++-mingw-w64-x86-64-posix wine64 googletest icu-devtools dpkg-dev) ;;
-  windows-editor) tools=(g++-mingw-w64-x86-64-posix wine64 googletest ninja-build icu-devtools dpkg-dev imagemagick) ;;
+  windows-editor) tools=(g++-mingw-w64-x86-64-posix wine64 googletest ninja-build icu-devtools dpkg-dev imagemagick
+    nsis zip unzip file) ;;
   *) echo "Usage: cross-build.sh arm64|arm64-editor|windows|windows-editor" >&2; exit 2 ;;
 esac
 arch=${1%-editor}

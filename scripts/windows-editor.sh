@@ -36,9 +36,24 @@ stand_in_font=$(fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null || true)
 case $emoji_font in */NotoColorEmoji.ttf) ;; *) emoji_font= ;; esac
 as_user=
 [ "$(id -u)" -eq 0 ] || as_user=--map-root-user
+# Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR), not from
+# the system: for the offscreen tests, the machine's Liberation Sans, of Arial's widths, alone
+# (without the machine's other fonts, symbols that no colour emoji font draws take no room).
+fonts=$build/offscreen-fonts
+rm -rf "$fonts"
+mkdir -p "$fonts"
+liberation=$(fc-match -f '%{file}' 'Liberation Sans' 2>/dev/null || true)
+case $liberation in */LiberationSans-*) ln -s "$(dirname "$liberation")"/LiberationSans-*.ttf "$fonts/" ;; esac
+
+# wine hands a program no QT_ variable of the machine's (they are meant for the machine's Qt),
+# only WINEQT_ ones, under the name without WINE: the tests' QT_QPA_PLATFORM is passed so.
 cat >"$build/wine.sh" <<WINE
 #!/bin/sh
 export WINEPREFIX='$build/wine' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' WINEPATH='$wine_path'
+export QT_QPA_FONTDIR="\${QT_QPA_FONTDIR:-$(windows_path "$fonts")}"
+for name in \$(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  eval "export WINE\$name=\"\\\$\$name\""
+done
 if [ -n '$emoji_font' ] && [ -f '$stand_in_font' ]; then
   exec unshare $as_user --mount --propagation private \\
     sh -c 'mount --bind "\$0" "\$1" && shift && exec /usr/lib/wine/wine64 "\$@"' \\
@@ -47,10 +62,16 @@ fi
 exec /usr/lib/wine/wine64 "\$@"
 WINE
 chmod +x "$build/wine.sh"
-if [ ! -f "$build/wine/system.reg" ]; then
+# Wine has no Arial, the editor's text font on Windows: the machine's Liberation Sans, of the
+# same widths, stands in for it, so that the windows keep their sizes in the tests.
+if [ ! -f "$build/wine/.prepared" ]; then
+  rm -rf "$build/wine"
   "$build/wine.sh" wineboot -i >/dev/null 2>&1 || true
+  "$build/wine.sh" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ \
+    /d 'Liberation Sans' /f >/dev/null 2>&1
+  WINEPREFIX=$build/wine /usr/lib/wine/wineserver -w || true
+  touch "$build/wine/.prepared"
 fi
-WINEPREFIX=$build/wine /usr/lib/wine/wineserver -w || true
 
 # The MinGW runtime as DLLs, as Qt's libraries take it: one C++ runtime in the process.
 cat >"$build/toolchain.cmake" <<TOOLCHAIN
@@ -99,7 +120,7 @@ cp "$qt/plugins/platforms/qwindows.dll" "$dist/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/plugins/styles/"
 cp "$translations/qtbase_nl.qm" "$dist/translations/"
 printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$dist/qt.conf"
-x86_64-w64-mingw32-strip --strip-unneeded "$dist"/*.exe
+x86_64-w64-mingw32-strip --strip-unneeded "$dist"/*.exe "$dist"/lib*.dll
 cp "$project/LICENSE" "$dist/licenses/Orbelin.txt"
 cp /usr/share/doc/libqt6core6/copyright "$dist/licenses/Qt.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$dist/licenses/MinGW-runtime.txt"

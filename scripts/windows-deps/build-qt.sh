@@ -37,12 +37,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TOOLCHAIN
 
 # Debian's tarball lacks src/3rdparty/wintab (not free): no tablet events. OpenGL stays (loaded
-# at run time): the windows platform plugin of Qt 6.4 does not build without it.
+# at run time): the windows platform plugin of Qt 6.4 does not build without it, nor without
+# Direct2D, whose absence leaves out the DirectWrite font database that the plugin calls.
 features=(
   -DFEATURE_tabletevent=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF
-  -DFEATURE_direct2d=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF
+  -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_androiddeployqt=OFF -DFEATURE_sql_sqlite=OFF
   -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF

@@ -49,6 +49,7 @@ void set_window_icon()
 int main(int argc, char* argv[])
 {
     using orbelin::ui::CommandLine;
+    orbelin::platform::prepare_console();
     orbelin::ui::SideWork font_configuration(orbelin::ui::load_font_configuration);
     // A start needs no application object to read its command line: the QApplication comes
     // after. --help, --version and a wrong call are read again under a QCoreApplication, which
@@ -61,7 +62,6 @@ int main(int argc, char* argv[])
         line = orbelin::ui::read_command_line(QCoreApplication::arguments());
         font_configuration.join();
         const bool wrong = line.action == CommandLine::Action::WrongCall;
-        orbelin::platform::prepare_console();
         std::fputs(console_bytes(line.text).constData(), wrong ? stderr : stdout);
         return wrong ? 2 : 0;
     }

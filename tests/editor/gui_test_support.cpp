@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "json_reader.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,11 @@ std::string WorkDir::path(const std::string& name) const
 {
     std::string base = dir_.path().toStdString();
     return name.empty() ? base : base + "/" + name;
+}
+
+QString WorkDir::shown_path(const std::string& name) const
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path(name)));
 }
 
 void WorkDir::write(const std::string& name, const std::string& bytes) const
