@@ -4,7 +4,8 @@
 ; user's data files, their earlier versions (%LOCALAPPDATA%\orbelin) and settings stay.
 ; Defined by the caller: VERSION, ICON, OUTFILE, and FILES and UNFILES (include files that
 ; install, and remove, each file of the Windows build's dist folder).
-Unicode true
+; A 64-bit installer for a 64-bit program (and one that wine64 alone runs, as the checks do).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

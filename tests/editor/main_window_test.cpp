@@ -342,6 +342,10 @@ TEST_F(MainWindow, TooDeepAndTooLargeFilesShowTheirBoxAtStart)
         SCOPED_TRACE(c.title);
         dir.write("data.js", c.content);
         if (c.size) {
+#ifdef _WIN32
+            // Windows makes a file sparse only on request, and wine cannot grow one so far.
+            GTEST_SKIP() << "no sparse file of 1 TB on Windows";
+#endif
             std::error_code grown;
             std::filesystem::resize_file(dir.path("data.js"), static_cast<std::uintmax_t>(c.size), grown);
             ASSERT_FALSE(grown) << grown.message();
