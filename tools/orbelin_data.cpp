@@ -5,6 +5,7 @@
 #include "data_file.h"
 #include "orbelin_version.h"
 #include "record_counts.h"
+#include "version_list.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,18 @@ constexpr const char* kUsage =
     "                                      groepen, categorieën, subcategorieën en kanalen\n"
     "  orbelin-data format BESTAND [UIT]   leest BESTAND en schrijft het zoals de editor opslaat,\n"
     "                                      naar UIT of, zonder UIT, veilig in BESTAND zelf\n"
+    "  orbelin-data versions BESTAND       toont de eerdere versies van BESTAND, de nieuwste eerst,\n"
+    "                                      elk met zijn nummer (1 is de nieuwste)\n"
+    "  orbelin-data restore BESTAND N      zet versie N terug in BESTAND, zoals opslaan dat doet\n"
     "  orbelin-data -h, --help             toont deze uitleg\n"
     "  orbelin-data -v, --version          toont het versienummer en de licentie\n"
     "\n"
-    "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep.\n";
+    "Afsluitcode: 0 gelukt, 1 het bestand kon niet worden gelezen of geschreven, 2 verkeerde aanroep\n"
+    "(bij restore ook: er is geen versie N).\n"
+    "\n"
+    "Elke opslag bewaart de inhoud die zij vervangt als versie, in\n"
+    "$XDG_STATE_HOME/orbelin/versies/ (standaard ~/.local/state/orbelin/versies/): de nieuwste 100\n"
+    "en alle van de laatste 30 dagen, samen hoogstens 1 GB of een tiende van de vrije ruimte.\n";
 
 void print_message(const Message& message)
 {
@@ -74,6 +83,19 @@ int check(const std::string& path)
     return 0;
 }
 
+// What a save says besides its result: a backup kept, an error or warning, and versions that
+// cannot be kept.
+void print_save_messages(const SaveResult& saved)
+{
+    if (saved.backup_notice)
+        print_message(*saved.backup_notice);
+    // With ok, the error is a warning: the file was written, its folder not flushed.
+    if (saved.error)
+        print_message(*saved.error);
+    if (saved.versions_problem)
+        std::fprintf(stderr, "Let op: %s.\n", saved.versions_problem->c_str());
+}
+
 int format(const std::string& path, const std::string* out)
 {
     // Reading and writing through one DataFile refuses the save when the file changed in between.
@@ -83,12 +105,39 @@ int format(const std::string& path, const std::string* out)
         return 1;
     DataFile target(out ? *out : path);
     SaveResult saved = out ? target.save(loaded.data) : source.save(loaded.data);
-    if (saved.backup_notice)
-        print_message(*saved.backup_notice);
-    // With ok, the error is a warning: the file was written, its folder not flushed.
-    if (saved.error)
-        print_message(*saved.error);
+    print_save_messages(saved);
     return saved.ok ? 0 : 1;
+}
+
+int versions(const std::string& path)
+{
+    const std::vector<VersionSummary> list = summarize_versions(path);
+    if (list.empty())
+        std::printf("Er zijn nog geen eerdere versies van %s.\n", path.c_str());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        std::printf("%zu %s — %s — %s\n", i + 1, list[i].when.c_str(), list[i].contents.c_str(),
+                    list[i].difference.c_str());
+    return 0;
+}
+
+int restore(const std::string& path, const std::string& number)
+{
+    std::size_t n = 0;
+    const bool digits = !number.empty() && number.size() < 10
+                        && number.find_first_not_of("0123456789") == std::string::npos;
+    if (digits)
+        n = std::stoul(number);
+    DataFile file(path);
+    (void)file.load(); // pins the file: the restore writes only over what stands there now
+    const std::vector<Version> list = list_versions(file.target());
+    if (n == 0 || n > list.size()) {
+        std::fprintf(stderr, "Er is geen versie %s van %s; er %s %zu (zie orbelin-data versions).\n",
+                     number.c_str(), path.c_str(), list.size() == 1 ? "is" : "zijn", list.size());
+        return 2;
+    }
+    const RestoreResult restored = file.restore(list[n - 1].path);
+    print_save_messages(restored.saved);
+    return restored.saved.ok ? 0 : 1;
 }
 
 int wrong_call()
@@ -122,6 +171,10 @@ int run(int argc, char** argv)
         std::string out = argc == 4 ? argv[3] : std::string();
         return format(argv[2], argc == 4 ? &out : nullptr);
     }
+    if (command == "versions" && argc == 3)
+        return versions(argv[2]);
+    if (command == "restore" && argc == 4)
+        return restore(argv[2], argv[3]);
     return wrong_call();
 }
 
@@ -132,7 +185,7 @@ int main(int argc, char** argv)
     // Reading and saving report their own allocation failures; this catches the rest (a file
     // name, a count's text), none of which has touched a file. Printed without allocating.
     try {
-        orbelin::platform::prepare_console();
+        orbelin::platform::prepare_standard_streams();
         std::vector<std::string> arguments = orbelin::platform::arguments(argc, argv);
         std::vector<char*> pointers;
         for (std::string& argument : arguments)

@@ -170,17 +170,21 @@ void DashboardGUI::add_channel()
         return;
     }
 
-    AddOutcome outcome =
-        add_channel_records(data, NewChannel{group, category, subcategory, name, desc, url});
-    if (outcome.problem) {
-        show_data_message(root, *outcome.problem);
-        return;
-    }
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                AddOutcome added = add_channel_records(
+                                                    data, NewChannel{group, category, subcategory, name, desc, url});
+                                                ChangeOutcome made{std::move(added.problem), true, std::move(added.undo),
+                                                                   std::nullopt, added.added, {}};
+                                                if (added.added)
+                                                    made.follow = [at = *added.added](TreeSearch& search) {
+                                                        search.follow_addition(at);
+                                                    };
+                                                return made;
+                                            },
+                                            {}, NoViews});
     // A failed write has shown its box and taken the new records out again.
-    if (!save_or_undo(outcome.undo))
+    if (saved != Saved::Yes)
         return;
-    if (tree_search_ && outcome.added)
-        tree_search_->follow_addition(*outcome.added);
 
     show_information(root, QStringLiteral("Succes"),
                      QStringLiteral("Kanaal '") + display_text(name)

@@ -134,10 +134,12 @@ DashboardGUI::DashboardGUI(QWidget* root_window, std::optional<std::string> name
     QObject::connect(notebook, &QTabWidget::currentChanged, root, [this] { on_tab_change(); });
 
     update_group_dropdown();
+    add_history_keys();
 
     // From now on a change of the file on disk is read soon after it happens; one made since
     // the load above is looked for at once.
-    file_watch_ = std::make_unique<FileWatch>(data_file_.path(), [this] { return on_file_changed(); });
+    file_watch_ = std::make_unique<FileWatch>([this] { return on_file_changed(); });
+    file_watch_->follow(data_file_.pinned());
     file_watch_->check_soon();
 
     // The keyboard starts on the tabs.
@@ -160,6 +162,8 @@ Dashboard DashboardGUI::load_data()
     } else {
         result = data_file_.load();
     }
+    if (file_watch_)
+        file_watch_->follow(data_file_.pinned());
     // The boxes belong to a window that has its title and size but no content yet.
     for (const auto& box : {result.error, result.interrupted_save}) {
         if (box) {
@@ -173,15 +177,6 @@ Dashboard DashboardGUI::load_data()
 bool DashboardGUI::save_data()
 {
     return write_data() == Saved::Yes;
-}
-
-bool DashboardGUI::save_or_undo(const Undo& undo)
-{
-    const Saved saved = write_data();
-    // Data read again holds none of the change: there is nothing to take back.
-    if (saved == Saved::Failed && undo)
-        undo();
-    return saved == Saved::Yes;
 }
 
 void DashboardGUI::on_tab_change()

@@ -5,16 +5,21 @@
 //   manage_page.cpp     the structure tree, moving, sorting and deleting
 //   edit_dialog.cpp     the edit dialog and its two save actions
 //   data_reload.cpp     keeping up with the data file when it changes on disk
+//   change_path.cpp     the one path of every change: save or take back, the undo step,
+//                       the search keys, the views; undo, redo and earlier versions
 #pragma once
 
 #include "dashboard.h"
 #include "data_file.h"
+#include "message.h"
 #include "move_to_parent.h"
+#include "undo_history.h"
 
 #include <QModelIndex>
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +37,22 @@ class PickerComboBox;
 class ReadAhead;
 class StructureModel;
 class TreeSearch;
+class UndoNotice;
+
+// What one command did to the data in memory, for the one path every change takes.
+struct ChangeOutcome {
+    std::optional<Message> problem; // nothing changed: the box that says why
+    bool changed = true;            // false: nothing to write (a record moved where it stands)
+    Undo undo;                      // takes the change back in memory when its save fails
+    // The record the change touched, where it stood before and stands after.
+    std::optional<PathCode> row_before, row_after;
+    // Keeps the tree search's keys in step once the change is saved.
+    std::function<void(TreeSearch&)> follow;
+};
+
+// The views a change rebuilds once it is made: the tree (also when its save failed, so that it
+// matches the data taken back) and, after a saved change, the group picker's list.
+enum ChangedViews : unsigned { NoViews = 0, TreeView = 1, GroupList = 2, SelectRowAfter = 4 };
 
 // The data role of a tree row that holds its path code, as a QString.
 inline constexpr int PathCodeRole = 0x0100 + 1; // Qt::UserRole + 1
@@ -81,6 +102,14 @@ public:
     QList<QModelIndex> get_all_tree_children(QTreeView* tree, const QModelIndex& item = {});
     void sort_alphabetically();
     void delete_selected_item();
+    // Ctrl+Z and Ctrl+Y (also Ctrl+Shift+Z): the last change made in this window taken back,
+    // or made again, written at once as every change is.
+    void undo();
+    void redo();
+    // Ctrl+H: "Eerdere versies", from which any earlier version is written back as a change.
+    void show_versions();
+    // Writes the version at `version` back in place of the file, as a change.
+    void restore_version(const std::string& version);
     void update_group_dropdown();
     void on_group_change();
     void on_cat_change();
@@ -102,6 +131,22 @@ public:
 
 private:
     enum class Saved { Yes, Failed, ReadAgain };
+    // What a write does: a change in memory saved, or an earlier version written back.
+    enum class Step { Change, Undo, Redo, Restore };
+    struct Change {
+        Step step = Step::Change;
+        std::function<ChangeOutcome()> apply; // Step::Change: makes it in memory
+        UndoStep back;                        // otherwise: what is written back
+        unsigned views = NoViews;             // Step::Change: what it rebuilds
+    };
+    // The one path of every change: makes it, saves it or takes it back, records the step,
+    // keeps the search keys in step and rebuilds the views. Yes only when it was saved;
+    // Failed also when nothing was changed (its box has been shown).
+    Saved apply_change(const Change& change);
+    // The boxes of a save's result, the refusal's re-read included.
+    Saved report_save(const SaveResult& result);
+    // After data was replaced whole (a re-read, a version written back): every view anew.
+    void show_new_data();
     // save_data's work: ReadAgain when the file had changed on disk and `data` now holds what
     // it holds (the change is gone with the old data).
     Saved write_data();
@@ -110,14 +155,18 @@ private:
     // dialog is open, whose work the data must stay for.
     bool on_file_changed();
 
-    // Shows a failed save's boxes and tells whether the caller may go on; on failure `undo`
-    // takes the change back so that memory matches the file.
-    bool save_or_undo(const Undo& undo);
+    // The notice after a change that is easy to make by mistake, with its undo button.
+    void show_undo_notice(const QString& text);
+    // Ctrl+Z, Ctrl+Y and Ctrl+H in the whole window; in a text field Ctrl+Z and Ctrl+Y act on
+    // its typing.
+    void add_history_keys();
     // Lists the names of `list`'s records in `picker`, or none when the memory left cannot
     // hold them (after a box that says so).
     void list_in_picker(PickerComboBox* picker, const json::ArrayBody* list, Level level);
 
     DataFile data_file_;
+    UndoHistory history_;
+    bool told_versions_problem_ = false; // said once a run
     ReadAhead* read_ahead_ = nullptr;
     std::unique_ptr<FileWatch> file_watch_;
 
@@ -131,6 +180,7 @@ private:
     // The tree's search, told of every change of the data: its keys outlast a rebuild of the
     // tree that follows none, or a move.
     QPointer<TreeSearch> tree_search_;
+    QPointer<UndoNotice> undo_notice_;
 };
 
 } // namespace orbelin::ui

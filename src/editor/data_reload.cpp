@@ -4,6 +4,7 @@
 #include "dashboard_gui.h"
 
 #include "data_message_box.h"
+#include "file_watch.h"
 #include "file_name.h"
 #include "find_by_name.h"
 #include "message_boxes.h"
@@ -20,7 +21,12 @@ DashboardGUI::Saved DashboardGUI::write_data()
 {
     if (tree_search_)
         tree_search_->data_changed();
-    SaveResult result = data_file_.save(data);
+    return report_save(data_file_.save(data));
+}
+
+DashboardGUI::Saved DashboardGUI::report_save(const SaveResult& result)
+{
+    file_watch_->follow(data_file_.pinned());
     if (result.refused == SaveResult::Refusal::ChangedOutside) {
         reload_data();
         show_warning(root, QStringLiteral("Bestand gewijzigd"),
@@ -34,6 +40,14 @@ DashboardGUI::Saved DashboardGUI::write_data()
         show_data_message(root, *result.backup_notice);
     if (result.error)
         show_data_message(root, *result.error);
+    if (result.ok && result.versions_problem && !told_versions_problem_) {
+        told_versions_problem_ = true;
+        QString text = QString::fromStdString(*result.versions_problem);
+        text[0] = text[0].toUpper();
+        show_warning(root, QStringLiteral("Versies niet bewaard"),
+                     text + QStringLiteral(".\n\nJe wijziging is opgeslagen. Zolang dit zo blijft, kan "
+                                           "Ctrl+Z haar niet terugdraaien."));
+    }
     return result.ok ? Saved::Yes : Saved::Failed;
 }
 
@@ -46,6 +60,13 @@ void DashboardGUI::reload_data()
 
     Dashboard loaded = load_data(); // its boxes come while the views still show the old data
     data = std::move(loaded);
+    // The steps back led through content this window saw; what the file holds now it did not.
+    history_.clear();
+    show_new_data();
+}
+
+void DashboardGUI::show_new_data()
+{
     data.set_file_name(file_name_of(data_file_.path()));
     // Every view of the old data goes before anything else can draw: the tree reads the data
     // live, and the pickers' lists may hold its names.

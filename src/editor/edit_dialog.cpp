@@ -11,6 +11,7 @@
 #include "message_boxes.h"
 #include "plain_button.h"
 #include "shown_text.h"
+#include "tree_search.h"
 #include "structure_model.h"
 #include "tree_search.h"
 #include "window_fit.h"
@@ -109,6 +110,13 @@ private:
     QLabel* label_ = nullptr; // the label most recently added
 };
 
+// An edit as the change path takes it: the record stays where it stands.
+ChangeOutcome edit_outcome(EditOutcome edited, const PathCode& code)
+{
+    return ChangeOutcome{std::move(edited.problem), true, std::move(edited.undo), code, code,
+                         [code](TreeSearch& search) { search.follow_edit(code); }};
+}
+
 } // namespace
 
 void DashboardGUI::edit_selected_item()
@@ -155,17 +163,14 @@ void DashboardGUI::edit_selected_item()
         EntryField url_ent = form.add_entry("url_ent", entry_value(*record, "url"));
 
         auto save_edit = [this, code = *code, record, edit_win, name_ent, desc_ent, url_ent]() mutable {
-            EditOutcome edited = edit_channel(data, *record, name_ent.to_store(),
-                                              desc_ent.to_store(), url_ent.to_store());
-            if (edited.problem) {
-                show_data_message(root, *edited.problem); // nothing changed
-                return;
-            }
-            const bool saved = save_or_undo(edited.undo);
-            if (saved && tree_search_)
-                tree_search_->follow_edit(code);
-            populate_tree();
-            if (!saved)
+            const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                        return edit_outcome(edit_channel(data, *record, name_ent.to_store(),
+                                                                                         desc_ent.to_store(),
+                                                                                         url_ent.to_store()),
+                                                                            code);
+                                                    },
+                                                    {}, TreeView});
+            if (saved != Saved::Yes)
                 return; // the dialog stays open with the user's texts
             edit_win->close();
             show_information(root, QStringLiteral("Opslaan"),
@@ -179,19 +184,14 @@ void DashboardGUI::edit_selected_item()
 
         auto save_edit_simple = [this, code = *code, record, key, edit_win, name_ent]() mutable {
             const std::optional<std::string_view> name = name_ent.to_store();
-            EditOutcome edited =
-                name ? set_text_member(data, *record, key, *name) : EditOutcome{};
-            if (edited.problem) {
-                show_data_message(root, *edited.problem); // nothing changed
+            const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                        return edit_outcome(name ? set_text_member(data, *record, key, *name)
+                                                                                 : EditOutcome{},
+                                                                            code);
+                                                    },
+                                                    {}, TreeView | GroupList});
+            if (saved != Saved::Yes)
                 return;
-            }
-            const bool saved = save_or_undo(edited.undo);
-            if (saved && tree_search_)
-                tree_search_->follow_edit(code);
-            populate_tree();
-            if (!saved)
-                return;
-            update_group_dropdown();
             edit_win->close();
         };
         QObject::connect(form.add_save_button(), &QPushButton::clicked, edit_win,

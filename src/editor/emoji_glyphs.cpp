@@ -152,9 +152,9 @@ std::vector<TextRun> split_emoji(const QString& text)
     return runs;
 }
 
-SideWork draw_emoji_on_thread(QStringList symbols)
+platform::SideThread draw_emoji_on_thread(QStringList symbols)
 {
-    return SideWork([symbols = std::move(symbols)] {
+    return platform::SideThread([symbols = std::move(symbols)] {
         for (const QString& symbol : symbols)
             master_image(symbol);
     });

@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "side_work.h"
+#include "side_thread.h"
+
 #include <vector>
 
 class QFont;
@@ -33,7 +34,7 @@ std::vector<TextRun> split_emoji(const QString& text);
 // Draws the symbols on a thread of its own, for the window's first picture to find them drawn:
 // the colour emoji font is large, and the first symbol drawn from it takes as long as building
 // a page. The application (its fonts) must exist; the thread must end before it does.
-SideWork draw_emoji_on_thread(QStringList symbols);
+platform::SideThread draw_emoji_on_thread(QStringList symbols);
 
 // The pixel size at which the colour emoji family draws the picture of an emoji (a face, 😀)
 // `height` pixels high, or as near to it as the family's sizes come (the larger on a tie). The

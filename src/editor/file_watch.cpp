@@ -2,6 +2,7 @@
 
 #include "argument_bytes.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -18,9 +19,7 @@ constexpr int kRetryMs = 400;
 
 } // namespace
 
-FileWatch::FileWatch(const std::string& path, std::function<bool()> changed)
-    : file_(QFileInfo(path_text(path)).absoluteFilePath()),
-      changed_(std::move(changed))
+FileWatch::FileWatch(std::function<bool()> changed) : changed_(std::move(changed))
 {
     quiet_.setSingleShot(true);
     quiet_.setInterval(kQuietMs);
@@ -28,12 +27,25 @@ FileWatch::FileWatch(const std::string& path, std::function<bool()> changed)
         if (!changed_())
             quiet_.start(kRetryMs);
     });
-    // Editors, git and Orbelin itself replace the file by a rename, which only its folder
-    // sees; a change in place only the file's own watch sees.
-    watcher_.addPath(QFileInfo(file_).absolutePath());
-    watch_file();
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::on_change);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::on_change);
+}
+
+void FileWatch::follow(const std::optional<PinnedPath>& pinned)
+{
+    const QString folder = pinned ? path_text(pinned->folder_path) : QString();
+    const QString file = pinned ? QDir(folder).filePath(path_text(pinned->name)) : QString();
+    if (file == file_)
+        return;
+    for (const QStringList& paths : {watcher_.files(), watcher_.directories()})
+        if (!paths.isEmpty())
+            watcher_.removePaths(paths);
+    file_ = file;
+    // Editors, git and Orbelin itself replace the file by a rename, which only its folder
+    // sees; a change in place only the file's own watch sees.
+    if (!folder.isEmpty())
+        watcher_.addPath(folder);
+    watch_file();
 }
 
 void FileWatch::check_soon()
@@ -53,7 +65,7 @@ void FileWatch::watch_file()
 {
     if (watcher_.files().contains(file_))
         watcher_.removePath(file_);
-    if (QFileInfo::exists(file_))
+    if (!file_.isEmpty() && QFileInfo::exists(file_))
         watcher_.addPath(file_);
 }
 

@@ -8,7 +8,7 @@
 #include "file_choice.h"
 #include "fonts.h"
 #include "read_ahead.h"
-#include "side_work.h"
+#include "side_thread.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@
 
 namespace {
 
-// The console's bytes: on Windows UTF-8 (prepare_console makes the console show it), elsewhere
+// The console's bytes: on Windows UTF-8 (prepare_standard_streams makes the console show it), elsewhere
 // the locale's.
 QByteArray console_bytes(const QString& text)
 {
@@ -49,8 +49,8 @@ void set_window_icon()
 int main(int argc, char* argv[])
 {
     using orbelin::ui::CommandLine;
-    orbelin::platform::prepare_console();
-    orbelin::ui::SideWork font_configuration(orbelin::ui::load_font_configuration);
+    orbelin::platform::prepare_standard_streams(); // before any file is opened
+    orbelin::platform::SideThread font_configuration(orbelin::ui::load_font_configuration);
     // A start needs no application object to read its command line: the QApplication comes
     // after. --help, --version and a wrong call are read again under a QCoreApplication, which
     // needs no display, with Qt's Dutch words for the parser's own texts.
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     font_configuration.join();
     // The symbols of the first picture (the tabs, the add button), drawn while it is built.
-    orbelin::ui::SideWork emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
+    orbelin::platform::SideThread emoji = orbelin::ui::draw_emoji_on_thread({QStringLiteral("➕"), QStringLiteral("⚙️")});
     orbelin::ui::prepare_application();
     if (line.choice != Choice::WorkingFolder) {
         if (!line.file) {

@@ -2,6 +2,7 @@
 // moving, sorting and deleting. Editing lives in edit_dialog.cpp.
 #include "dashboard_gui.h"
 
+#include "change_in_words.h"
 #include "data_message_box.h"
 #include "delete_record.h"
 #include "emoji_row_delegate.h"
@@ -12,10 +13,12 @@
 #include "record_counts.h"
 #include "sort_records.h"
 #include "structure_model.h"
+#include "tree_context_menu.h"
 #include "tree_focus.h"
 #include "tree_drag.h"
 #include "tree_move_keys.h"
 #include "tree_search.h"
+#include "undo_notice.h"
 #include "view_memory.h"
 
 #include <QFrame>
@@ -27,6 +30,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace orbelin::ui {
@@ -60,6 +64,13 @@ void add_separator(QVBoxLayout* column, QWidget* parent)
     column->addSpacing(8);
     column->addWidget(line);
     column->addSpacing(8);
+}
+
+// Whether the record at `parent` holds the one at `child` directly.
+bool is_parent_of(const PathCode& parent, const PathCode& child)
+{
+    return child.depth() == parent.depth() + 1
+           && std::equal(parent.index.begin(), parent.index.begin() + parent.depth(), child.index.begin());
 }
 
 void warn_row_gone(QWidget* parent)
@@ -120,9 +131,13 @@ void DashboardGUI::create_manage_widgets()
     tree_row->addWidget(tree, 1);
     // Made with the tree, so that Tab goes on from the search entry as from the tree.
     tree_search_ = new TreeSearch(tree, tree_model_.get(), data, tab_manage);
-    new TreeMoveKeys(tree, model, [this](const PathCode& code, const Destination& to) {
+    auto* move_keys = new TreeMoveKeys(tree, model, [this](const PathCode& code, const Destination& to) {
         move_item_to(code, to);
     });
+    undo_notice_ = new UndoNotice(tree, [this] { undo(); });
+    new TreeContextMenu(tree, TreeMenuCommands{[this] { undo(); }, [this] { redo(); }, [this] { show_versions(); },
+                                               [this] { return history_.can_undo(); },
+                                               [this] { return history_.can_redo(); }, move_keys, {}});
 
     auto* btn_frame = new QWidget(main_frame);
     auto* column = new QVBoxLayout(btn_frame);
@@ -179,18 +194,18 @@ void DashboardGUI::move_item(int direction)
         populate_tree();
         return;
     }
-
-    MoveOutcome moved = move_record(data, *code, direction);
-    if (moved.problem) {
-        show_data_message(root, *moved.problem); // nothing changed: the tree still matches
-        return;
-    }
-    const bool saved = save_or_undo(moved.undo);
-    if (saved && moved.target && tree_search_)
-        tree_search_->follow_move(*code, *moved.target);
-    populate_tree();
-    if (saved && moved.target)
-        select_moved_row(*moved.target);
+    // A record already first or last moves nothing, but the file is written all the same.
+    apply_change(Change{Step::Change, [&] {
+                            MoveOutcome moved = move_record(data, *code, direction);
+                            ChangeOutcome made{std::move(moved.problem), true, std::move(moved.undo), *code,
+                                               moved.target, {}};
+                            if (moved.target)
+                                made.follow = [from = *code, to = *moved.target](TreeSearch& search) {
+                                    search.follow_move(from, to);
+                                };
+                            return made;
+                        },
+                        {}, TreeView | SelectRowAfter});
 }
 
 void DashboardGUI::select_moved_row(const PathCode& code)
@@ -212,19 +227,24 @@ void DashboardGUI::move_item_to(const PathCode& code, const Destination& to)
         populate_tree();
         return;
     }
-    RelocateOutcome moved = move_to_parent(data, code, to);
-    if (moved.problem) {
-        show_data_message(root, *moved.problem); // nothing changed: the tree still matches
-        return;
-    }
-    if (!moved.target)
-        return;
-    const bool saved = save_or_undo(moved.undo);
-    if (saved && tree_search_)
-        tree_search_->follow_move(code, *moved.target);
-    populate_tree();
-    if (saved)
-        select_moved_row(*moved.target);
+    std::string moved_name;
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                RelocateOutcome moved = move_to_parent(data, code, to);
+                                                ChangeOutcome made{std::move(moved.problem), moved.target.has_value(),
+                                                                   std::move(moved.undo), code, moved.target, {}};
+                                                if (moved.target) {
+                                                    moved_name = place_of(data, *moved.target);
+                                                    made.follow = [code, at = *moved.target](TreeSearch& search) {
+                                                        search.follow_move(code, at);
+                                                    };
+                                                }
+                                                return made;
+                                            },
+                                            {}, TreeView | SelectRowAfter});
+    // Into another parent the row leaves sight: say where it went.
+    if (saved == Saved::Yes && to.parent && !is_parent_of(*to.parent, code))
+        show_undo_notice(QStringLiteral("Verplaatst naar ") + QString::fromStdString(moved_name)
+                         + QStringLiteral("."));
 }
 
 namespace {
@@ -254,24 +274,25 @@ QList<QModelIndex> DashboardGUI::get_all_tree_children(QTreeView* view, const QM
 
 void DashboardGUI::sort_alphabetically()
 {
-    // The user's own order cannot be brought back: a stray Enter must not sort.
+    // The user's own order is a Ctrl+Z away, but a stray Enter must still not sort.
     if (!ask_yes_no(root, QStringLiteral("A-Z Sorteren"),
                     QStringLiteral("Wil je ALLE categorieën en kanalen alfabetisch sorteren?"),
-                    EnterAnswers::No))
+                    EnterAnswers::No,
+                    QStringLiteral("Alle %1 lijsten worden op naam gezet; Ctrl+Z zet de volgorde terug.")
+                        .arg(sorted_lists(data))))
         return;
 
-    SortOutcome sorted = sort_dashboard(data);
-    if (sorted.problem) {
-        // Nothing was changed, so the tree still matches the data.
-        show_data_message(root, *sorted.problem);
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                SortOutcome sorted = sort_dashboard(data);
+                                                return ChangeOutcome{std::move(sorted.problem), true,
+                                                                     std::move(sorted.undo), std::nullopt,
+                                                                     std::nullopt,
+                                                                     [](TreeSearch& search) { search.follow_reorder(); }};
+                                            },
+                                            {}, TreeView});
+    if (saved != Saved::Yes)
         return;
-    }
-    const bool saved = save_or_undo(sorted.undo);
-    if (saved && tree_search_)
-        tree_search_->follow_reorder();
-    populate_tree();
-    if (!saved)
-        return;
+    show_undo_notice(QStringLiteral("Alles is alfabetisch gesorteerd."));
     show_information(root, QStringLiteral("Gereed"),
                      QStringLiteral("Alles is alfabetisch gesorteerd!"));
 }
@@ -287,30 +308,37 @@ void DashboardGUI::delete_selected_item()
     const QString row_text = row.data(Qt::DisplayRole).toString();
     std::optional<PathCode> code = path_code_of(row);
 
-    // There is no undo: a stray Enter must not delete a whole group.
+    // Two rows of one name read the same: the second text says where this one stands and
+    // what goes with it. A stray Enter must not delete a whole group.
+    const QString details = code && locate(data, *code) ? QString::fromStdString(deletion_details(data, *code))
+                                                        : QString();
     if (!ask_yes_no(root, QStringLiteral("Verwijderen bevestigen"),
                     QStringLiteral("Weet je zeker dat je '") + row_text
                         + QStringLiteral("' wilt verwijderen?"),
-                    EnterAnswers::No))
+                    EnterAnswers::No, details))
         return;
 
-    DeleteOutcome deleted = code ? delete_record(data, *code) : DeleteOutcome{};
-    if (deleted.problem) {
-        show_data_message(root, *deleted.problem); // nothing changed: the tree still matches
-        return;
-    }
-    if (!deleted.removed) {
+    bool gone = false;
+    const std::string below = code ? records_below(data, *code) : std::string();
+    const Saved saved = apply_change(Change{Step::Change, [&] {
+                                                DeleteOutcome deleted = code ? delete_record(data, *code) : DeleteOutcome{};
+                                                gone = !deleted.problem && !deleted.removed;
+                                                return ChangeOutcome{std::move(deleted.problem), deleted.removed,
+                                                                     std::move(deleted.undo), code, std::nullopt,
+                                                                     [at = code.value_or(PathCode{})](TreeSearch& search) {
+                                                                         search.follow_removal(at);
+                                                                     }};
+                                            },
+                                            {}, TreeView | GroupList});
+    if (gone) {
         warn_row_gone(root);
         populate_tree();
         return;
     }
-    const bool saved = save_or_undo(deleted.undo);
-    if (saved && tree_search_)
-        tree_search_->follow_removal(*code);
-    populate_tree();
-    if (!saved)
-        return;
-    update_group_dropdown();
+    if (saved == Saved::Yes)
+        show_undo_notice(row_text + QStringLiteral(" verwijderd")
+                         + (below.empty() ? QString() : QStringLiteral(", met ") + QString::fromStdString(below))
+                         + QLatin1Char('.'));
 }
 
 } // namespace orbelin::ui

@@ -49,14 +49,15 @@ QMessageBox::Icon icon_of(BoxKind kind)
 }
 
 bool show(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
-          EnterAnswers enter = EnterAnswers::Yes)
+          EnterAnswers enter = EnterAnswers::Yes, const QString& detail = {})
 {
     if (handler())
-        return handler()(ShownBox{kind, title, text, parent});
+        return handler()(ShownBox{kind, title, text, parent, detail});
     load_qt_translations(); // the buttons' Dutch texts; a box at start-up comes before the window
     const bool question = kind == BoxKind::Question;
     ScreenBoundBox box(icon_of(kind), title, text,
                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
     if (question)
         box.setDefaultButton(enter == EnterAnswers::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -79,9 +80,10 @@ void show_information(QWidget* parent, const QString& title, const QString& text
     show(BoxKind::Information, parent, title, text);
 }
 
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, EnterAnswers enter)
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, EnterAnswers enter,
+                const QString& detail)
 {
-    return show(BoxKind::Question, parent, title, text, enter);
+    return show(BoxKind::Question, parent, title, text, enter, detail);
 }
 
 void set_box_handler(BoxHandler h)

@@ -18,6 +18,7 @@ struct ShownBox {
     QString title;
     QString text;
     QWidget* parent;
+    QString detail = {}; // the box's second text, below the first; empty when none
 };
 
 void show_error(QWidget* parent, const QString& title, const QString& text);
@@ -25,9 +26,10 @@ void show_warning(QWidget* parent, const QString& title, const QString& text);
 void show_information(QWidget* parent, const QString& title, const QString& text);
 // Which answer Enter gives to a question.
 enum class EnterAnswers { Yes, No };
-// A yes/no question; true only when the answer is yes.
+// A yes/no question; true only when the answer is yes. `detail`, when given, stands below
+// `text` as the box's second text.
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                EnterAnswers enter = EnterAnswers::Yes);
+                EnterAnswers enter = EnterAnswers::Yes, const QString& detail = {});
 
 // Tests: while set, boxes are not shown; the handler gets each box in turn and returns the
 // answer (used by questions only). An empty handler restores the real boxes.

@@ -1,7 +1,5 @@
 #include "read_ahead.h"
 
-#include <system_error>
-
 namespace orbelin::ui {
 
 std::string data_file_path(const std::optional<std::string>& named_file)
@@ -10,20 +8,22 @@ std::string data_file_path(const std::optional<std::string>& named_file)
 }
 
 ReadAhead::ReadAhead(const std::optional<std::string>& named_file)
-    : file_(data_file_path(named_file))
+    : file_(data_file_path(named_file)), thread_([this] {
+          try {
+              loaded_ = file_.load();
+          } catch (...) { // an exception may not leave the thread
+              failed_ = std::current_exception();
+          }
+      })
 {
-    try {
-        loaded_ = std::async(std::launch::async, [this] { return file_.load(); });
-    } catch (const std::system_error&) {
-        // No thread could start: take() reads the file itself.
-        loaded_ = std::async(std::launch::deferred, [this] { return file_.load(); });
-    }
 }
 
 std::pair<DataFile, LoadResult> ReadAhead::take()
 {
-    LoadResult result = loaded_.get();
-    return {std::move(file_), std::move(result)};
+    thread_.join();
+    if (failed_)
+        std::rethrow_exception(failed_);
+    return {std::move(file_), std::move(loaded_)};
 }
 
 } // namespace orbelin::ui

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "data_file.h"
+#include "side_thread.h"
 
-#include <future>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,7 +29,9 @@ public:
 
 private:
     DataFile file_;
-    std::future<LoadResult> loaded_; // declared last: its end waits for the thread
+    LoadResult loaded_;
+    std::exception_ptr failed_; // what the load threw, thrown again by take()
+    platform::SideThread thread_; // declared last: its end waits for the thread
 };
 
 } // namespace orbelin::ui

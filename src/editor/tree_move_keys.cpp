@@ -33,7 +33,7 @@ bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Cut)) {
-        set_mark(path_code_of(selected_row(tree_)));
+        cut();
         return true;
     }
     if (key->matches(QKeySequence::Paste)) {
@@ -47,10 +47,16 @@ bool TreeMoveKeys::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void TreeMoveKeys::cut()
+{
+    if (model_)
+        set_mark(path_code_of(selected_row(tree_)));
+}
+
 void TreeMoveKeys::paste()
 {
     const std::optional<PathCode> row = path_code_of(selected_row(tree_));
-    if (!mark_ || !row)
+    if (!model_ || !mark_ || !row)
         return;
     const std::optional<Destination> to = paste_destination(mark_->level, *row);
     if (!to)

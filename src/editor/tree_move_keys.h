@@ -24,11 +24,15 @@ public:
     // Watches `tree`'s keys; `model` is the tree's. Lives as long as the tree.
     TreeMoveKeys(QTreeView* tree, MovableStructureModel* model, MoveHandler move);
 
+    // Ctrl+X and Ctrl+V, also from the tree's context menu.
+    void cut();
+    void paste();
+    bool has_mark() const { return mark_.has_value(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void paste();
     void set_mark(std::optional<PathCode> code);
 
     QTreeView* tree_;

@@ -536,11 +536,11 @@ std::optional<ParseError> parse(Document& doc, std::string_view text, std::size_
     std::optional<ParseError> error;
     const char* split = text.size() >= two_parts_from ? second_part_start(text) : nullptr;
     SecondPart second{text, split, Document(), std::nullopt};
-    // Joined before `second` goes, also when reading the first part throws.
-    platform::SideThread thread = split ? platform::SideThread(second, 1 << 20) : platform::SideThread(); // the reader does not recurse
-    if (!thread.started()) {
+    if (!split) {
         error = reader.run();
     } else {
+        // Joined before `second` goes, also when reading the first part throws.
+        platform::SideThread thread([&second] { second(); }, 1 << 20); // the reader does not recurse
         error = reader.run(Start::Value, split);
         thread.join();
         // Both parts are what one reading would have found only if the first arrived at the cut

@@ -26,7 +26,7 @@ std::vector<std::string> arguments(int argc, char** argv)
     return result;
 }
 
-void prepare_console()
+void prepare_standard_streams()
 {
     // A program without a console of its own (the editor) writes to the console it was started
     // from, if any; output sent to a file or a pipe comes with its handles set already.

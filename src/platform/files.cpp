@@ -190,7 +190,7 @@ int reserve(int fd, std::uint64_t size)
     if (::fcntl(fd, F_PREALLOCATE, &store) == 0)
         return 0;
     const int error = error_or(EIO);
-#elif defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+#elif ORBELIN_POSIX_FALLOCATE
     const int error = os::posix_fallocate(fd, 0, static_cast<off_t>(size));
 #else
     // No call reserves space here (OpenBSD): the writes themselves find a full disk.
@@ -316,6 +316,11 @@ int link_at(const Folder& folder, const char* from, const char* to)
     return os::linkat(folder.fd(), from, folder.fd(), to, 0) == 0 ? 0 : error_or(EIO);
 }
 
+int link_into(const Folder& from_folder, const char* from, const Folder& into, const char* to)
+{
+    return os::linkat(from_folder.fd(), from, into.fd(), to, 0) == 0 ? 0 : error_or(EIO);
+}
+
 int remove_at(const Folder& folder, const char* name)
 {
     return os::unlinkat(folder.fd(), name, 0) == 0 ? 0 : error_or(EIO);
@@ -413,6 +418,15 @@ int sync_folder(const std::string& folder)
         return error_or(EIO);
     if (os::fsync(dir.fd()) != 0 && errno != EINVAL)
         return error_or(EIO);
+    return 0;
+}
+
+int free_space(const std::string& folder, std::uint64_t& bytes)
+{
+    struct statvfs st;
+    if (os::statvfs(folder.c_str(), &st) != 0)
+        return error_or(EIO);
+    bytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
     return 0;
 }
 

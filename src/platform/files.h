@@ -121,6 +121,10 @@ int rename_at(const Folder& folder, const char* from, const char* to);
 // that keeps other saves of the file away meanwhile.
 int rename_if_free_at(const Folder& folder, const char* from, const char* to);
 int link_at(const Folder& folder, const char* from, const char* to);
+// A second name `to` in the folder `into` for the file `from` in `from_folder`: EEXIST when the
+// name is taken, EXDEV when the two lie on different file systems, EPERM or EOPNOTSUPP where the
+// file system has no hard links.
+int link_into(const Folder& from_folder, const char* from, const Folder& into, const char* to);
 int remove_at(const Folder& folder, const char* name);
 int list_folder(const Folder& folder, std::vector<std::string>& names);
 int sync_folder(const Folder& folder);
@@ -136,6 +140,8 @@ int list_folder(const std::string& folder, std::vector<std::string>& names);
 // Flushes a folder's entries to disk, so that a file made or renamed in it lasts. A file system
 // that cannot flush a folder counts as done.
 int sync_folder(const std::string& folder);
+// The bytes an unprivileged user may still write on the file system that holds `folder`.
+int free_space(const std::string& folder, std::uint64_t& bytes);
 // Makes the folder and any missing parents, each on disk before the next relies on it.
 int make_folders(const std::string& folder, unsigned mode);
 

@@ -633,6 +633,16 @@ int link_at(const Folder& folder, const char* from, const char* to)
     return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
 }
 
+int link_into(const Folder& from_folder, const char* from, const Folder& into, const char* to)
+{
+    std::wstring from_path, to_path;
+    if (int error = path_in(from_folder, from, from_path))
+        return error;
+    if (int error = path_in(into, to, to_path))
+        return error;
+    return os::CreateHardLinkW(to_path.c_str(), from_path.c_str(), nullptr) ? 0 : last_error();
+}
+
 int remove_at(const Folder& folder, const char* name)
 {
     std::wstring path;
@@ -680,6 +690,15 @@ int list_folder(const std::string& folder, std::vector<std::string>& names)
 int sync_folder(const std::string& folder)
 {
     return sync_path(system_path(folder));
+}
+
+int free_space(const std::string& folder, std::uint64_t& bytes)
+{
+    ULARGE_INTEGER available;
+    if (!os::GetDiskFreeSpaceExW(system_path(folder).c_str(), &available, nullptr, nullptr))
+        return last_error();
+    bytes = available.QuadPart;
+    return 0;
 }
 
 int make_folders(const std::string& folder, unsigned mode)

@@ -1,6 +1,6 @@
-// The POSIX calls of files.cpp, each through its entry of the table of system_calls.h: files.cpp
-// writes os::openat(...) where it would write ::openat(...). A test's replacement has the type
-// given here.
+// The POSIX calls of the platform layer, each through its entry of the table of system_calls.h:
+// files.cpp writes os::openat(...) where it would write ::openat(...). A test's replacement has
+// the type given here (replace_system_call<Call::openat>).
 #pragma once
 
 #include "fast_paths.h"
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 #if ORBELIN_LINUX_FAST_PATHS
@@ -41,6 +42,7 @@
     X(readlinkat, ssize_t (*)(int, const char*, char*, size_t), ::readlinkat)                      \
     X(renameat, int (*)(int, const char*, int, const char*), ::renameat)                           \
     X(linkat, int (*)(int, const char*, int, const char*, int), ::linkat)                          \
+    X(statvfs, int (*)(const char*, struct statvfs*), ::statvfs)                                   \
     X(unlinkat, int (*)(int, const char*, int), ::unlinkat)                                        \
     X(unlink, int (*)(const char*), ::unlink)                                                      \
     X(mkdir, int (*)(const char*, mode_t), ::mkdir)                                                \
@@ -53,9 +55,12 @@
     ORBELIN_RESERVE_CALLS(X)                                                                       \
     ORBELIN_LINUX_CALLS(X)
 
+// Where the table has these entries, the callers and replacements have them too.
 #if !defined(__APPLE__) && defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+#define ORBELIN_POSIX_FALLOCATE 1
 #define ORBELIN_RESERVE_CALLS(X) X(posix_fallocate, int (*)(int, off_t, off_t), ::posix_fallocate)
 #else
+#define ORBELIN_POSIX_FALLOCATE 0
 #define ORBELIN_RESERVE_CALLS(X)
 #endif
 
@@ -68,12 +73,4 @@
 #define ORBELIN_LINUX_CALLS(X)
 #endif
 
-namespace orbelin::platform::os {
-
-enum : unsigned { ORBELIN_POSIX_CALLS(ORBELIN_CALL_INDEX) call_count };
-
-SystemCallEntry* entries();
-
-ORBELIN_POSIX_CALLS(ORBELIN_CALL_FORWARD)
-
-} // namespace orbelin::platform::os
+ORBELIN_DECLARE_CALLS(ORBELIN_POSIX_CALLS)

@@ -1,6 +1,7 @@
 // The Win32 calls of files_win32.cpp, each through its entry of the table of system_calls.h:
 // files_win32.cpp writes os::CreateFileW(...) where it would write ::CreateFileW(...). A test's
-// replacement has the type of the system's own function (decltype(&::CreateFileW)).
+// replacement has the type of the system's own function (replace_system_call<Call::CreateFileW>
+// takes a decltype(&::CreateFileW)).
 #pragma once
 
 #include "system_call_table.h"
@@ -22,6 +23,7 @@
     X(MoveFileExW, decltype(&::MoveFileExW), ::MoveFileExW)                                        \
     X(ReplaceFileW, decltype(&::ReplaceFileW), ::ReplaceFileW)                                     \
     X(CreateHardLinkW, decltype(&::CreateHardLinkW), ::CreateHardLinkW)                            \
+    X(GetDiskFreeSpaceExW, decltype(&::GetDiskFreeSpaceExW), ::GetDiskFreeSpaceExW)                \
     X(DeleteFileW, decltype(&::DeleteFileW), ::DeleteFileW)                                        \
     X(CreateDirectoryW, decltype(&::CreateDirectoryW), ::CreateDirectoryW)                         \
     X(LockFileEx, decltype(&::LockFileEx), ::LockFileEx)                                           \
@@ -32,12 +34,4 @@
     X(CloseHandle, decltype(&::CloseHandle), ::CloseHandle)                                        \
     X(_close, int (*)(int), ::_close)
 
-namespace orbelin::platform::os {
-
-enum : unsigned { ORBELIN_WIN32_CALLS(ORBELIN_CALL_INDEX) call_count };
-
-SystemCallEntry* entries();
-
-ORBELIN_WIN32_CALLS(ORBELIN_CALL_FORWARD)
-
-} // namespace orbelin::platform::os
+ORBELIN_DECLARE_CALLS(ORBELIN_WIN32_CALLS)

@@ -5,6 +5,7 @@
 #include "json_reader.h"
 #include "kept_copies.h"
 #include "read_file_bytes.h"
+#include "side_thread.h"
 #include "system_error_text.h"
 
 #include <cerrno>
@@ -86,6 +87,11 @@ bool only_the_frame(std::string_view before, std::string_view after)
 // model read from them, and the views); a file for which that much memory is not left is
 // refused before anything is read, rather than failing half-way or being killed.
 constexpr std::uint64_t kMemoryPerFileByte = 3;
+
+// The versions a file's saves add before the old ones beyond the limits go: so many, or so many
+// bytes (a sixteenth of the 1 GB bound), whichever comes first.
+constexpr int kVersionsPerPrune = 16;
+constexpr std::uint64_t kBytesPerPrune = 64ULL << 20;
 
 Message no_memory_to_read(const std::string& path)
 {
@@ -301,13 +307,20 @@ SaveResult refused(SaveResult::Refusal why, Message error)
 
 SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
 {
-    SaveResult result;
     // Measured before the file is touched, and refused when it would run away.
     const TextSize size = measure_data_file_text(data);
     if (auto too_large = refuse_text_size(data, size.total)) {
+        SaveResult result;
         result.error = save_error(path_, *too_large, unchanged(path_));
         return result;
     }
+    return write_text(NewContent{size.total, [&](int fd) { return write_data_file_text(data, size, fd, piece_); }},
+                      progress);
+}
+
+SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool over_unusable)
+{
+    SaveResult result;
     const auto changed = [&](const std::string& cause) {
         return refused(SaveResult::Refusal::ChangedOutside, save_error(path_, cause, unchanged(path_)));
     };
@@ -351,12 +364,15 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     // read again by the editor before any change of the user is written.
     if (seen_ && now != last_seen_)
         return changed(changed_since);
-    if (exists && keep_before_save_ == Keep::Unusable)
+    // A restore is how an unusable file is mended from inside Orbelin: what stands there is
+    // kept as a backup first, as text a save drops is.
+    if (exists && keep_before_save_ == Keep::Unusable && !over_unusable)
         return refused(SaveResult::Refusal::Unusable,
                        save_error(path_, path_ + " kon niet worden ingelezen",
                                   unchanged(path_) + " Het blijft zo tot het hersteld is."));
     // Only a regular file can be kept; anything else is refused by the write below.
-    if (exists && info.kind == platform::Kind::Regular && keep_before_save_ == Keep::TextOutsideArray) {
+    const bool keep_first = keep_before_save_ == Keep::TextOutsideArray || keep_before_save_ == Keep::Unusable;
+    if (exists && info.kind == platform::Kind::Regular && keep_first) {
         auto kept = keep_backup(target);
         if (auto* failed = std::get_if<CopyFailed>(&kept)) {
             result.error = save_error(path_, "er kon geen reservekopie worden gemaakt van het bestand dat "
@@ -366,7 +382,8 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         }
         result.backup_notice = Message{
             Message::Kind::Warning, "Reservekopie gemaakt",
-            path_ + (zero_bytes_after_array_
+            path_ + (keep_before_save_ == Keep::Unusable ? " kon niet worden ingelezen"
+                     : zero_bytes_after_array_
                          ? " bevat na de data-array nul-bytes, zoals een onderbroken opslag ze achterlaat"
                          : " bevat buiten de data-array tekst die Orbelin niet terugschrijft (zoals commentaar, "
                            "een andere naam of een export)")
@@ -376,23 +393,46 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         keep_before_save_ = Keep::No;
     }
 
-    const NewContent text{size.total, [&](int fd) {
-                              return write_data_file_text(data, size, fd, piece_);
-                          }};
     platform::FileInfo written;
-    std::optional<WriteFailure> failed = write_file_safely(target, text, &written);
+    // The content replaced is kept as a version; only a regular file's can be.
+    std::optional<VersionKeeper> versions;
+    if (exists && info.kind == platform::Kind::Regular)
+        versions.emplace(target);
+    std::optional<WriteFailure> failed = write_file_safely(target, text, &written, versions ? &*versions : nullptr);
     if (failed && failed->changed)
         return changed(changed_since);
     if (!failed || failed->written) {
         // Done: the file holds the new text, whatever the bookkeeping below still meets.
         progress.written = true;
         result.ok = true;
+        result.created = !exists;
         seen_ = true;
         // The stamp of the file written, not of whatever stands at the name by now.
         last_seen_ = written.kind == platform::Kind::Regular ? std::optional(stamp_of(written)) : stamp_at(target.pinned);
         pinned_ = std::move(target.pinned);
         keep_before_save_ = Keep::No;
         zero_bytes_after_array_ = false;
+        // Memory running out here costs the version's bookkeeping, never the save's result.
+        if (versions) {
+            try {
+                // Listing the versions folder costs a save more than keeping a version; it is
+                // done at this file's first save, and then once some versions or bytes are added.
+                ++versions_since_prune_;
+                bytes_since_prune_ += info.size;
+                if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
+                    versions->saved();
+                    pruned_once_ = true;
+                    versions_since_prune_ = 0;
+                    bytes_since_prune_ = 0;
+                }
+                result.version = versions->kept();
+                if (!versions->problem().empty())
+                    result.versions_problem = "eerdere versies van " + path_ + " kunnen niet worden bewaard: "
+                                              + versions->problem();
+            } catch (const std::bad_alloc&) {
+                result.version.clear();
+            }
+        }
         if (failed && failed->copy_left)
             result.error = copy_left(path_, failed->copy, failed->error);
         else if (failed)
@@ -404,6 +444,75 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
     const std::string cause = failed->cause.empty() ? system_error_text(failed->error) : failed->cause;
     result.error = save_error(path_, cause, left_after(path_, progress.damaged, progress.copy));
     return result;
+}
+
+RestoreResult DataFile::restore(const std::string& version)
+{
+    RestoreResult out;
+    Progress progress;
+    try {
+        FileBytes bytes = read_file_bytes(version, kMemoryPerFileByte);
+        const std::string_view text = bytes.bytes.view(); // stays where it is when the buffer moves
+        const bool read = bytes.status == FileBytes::Status::Read;
+        // The version is read into data while its bytes are written: the two take about as long
+        // at a million channels, and an undo then costs no more than a change. Its file takes
+        // the name only once the data is read.
+        Loaded loaded;
+        bool no_memory = false;
+        auto parse = [&]() noexcept {
+            try {
+                loaded = load_bytes(version, std::move(bytes));
+            } catch (const std::bad_alloc&) {
+                no_memory = true;
+            }
+        };
+        platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
+        if (!read)
+            parse();
+        const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
+        if (read) {
+            out.saved = write_text(NewContent{text.size(),
+                                              [&](int fd) {
+                                                  const int error = platform::write_all(fd, text);
+                                                  reader.join();
+                                                  return error ? error : unusable() ? EINVAL : 0;
+                                              }},
+                                   progress, true);
+        }
+        reader.join();
+        if (no_memory)
+            throw std::bad_alloc();
+        if (unusable()) {
+            out = RestoreResult{};
+            out.unreadable = true;
+            out.saved.error = loaded.result.missing
+                                  ? error_box("Fout", "Kan " + version + " niet lezen: het bestand bestaat niet.")
+                                  : std::move(loaded.result.error);
+            return out;
+        }
+        if (out.saved.ok) {
+            zero_bytes_after_array_ = loaded.result.zero_bytes_after_array;
+            keep_before_save_ = loaded.result.text_outside_array ? Keep::TextOutsideArray : Keep::No;
+        }
+        out.loaded = std::move(loaded.result);
+    } catch (const std::bad_alloc&) {
+        out = RestoreResult{};
+        out.saved.ok = progress.written;
+        if (!progress.written)
+            out.saved.error = save_error(path_, "er is niet genoeg geheugen vrij",
+                                         left_after(path_, progress.damaged, progress.copy));
+    }
+    return out;
+}
+
+std::string DataFile::target() const
+{
+    if (pinned_)
+        return platform::joined_path(pinned_->folder_path, pinned_->name);
+    PinnedPath now;
+    if (resolve_path(path_, now) == 0)
+        return platform::joined_path(now.folder_path, now.name);
+    return platform::absolute_path(path_);
 }
 
 } // namespace orbelin

@@ -55,6 +55,19 @@ struct SaveResult {
         Unusable,       // it could not be used when it was last read, and is left as it is
     };
     Refusal refused = Refusal::None;
+    // The version that holds the content this save replaced (versions.h); empty when there was
+    // no file, or when it could not be kept.
+    std::string version;
+    // Then, in words: earlier versions of the file cannot be kept, and why.
+    std::optional<std::string> versions_problem;
+    // There was no file: the save made it.
+    bool created = false;
+};
+
+struct RestoreResult {
+    LoadResult loaded; // the data read from the version, when it was written
+    SaveResult saved;
+    bool unreadable = false; // the version itself could not be read (`saved.error` says why)
 };
 
 // One data file over the editor's life: remembers where its path led and what it last read or
@@ -66,8 +79,18 @@ public:
 
     LoadResult load();
     SaveResult save(const Dashboard& data);
+    // Writes exactly the bytes of the version file at `version` in place of the file, as save()
+    // writes (the same checks and refusals; the content replaced is kept as a version too), and
+    // gives the data read from them. A version that cannot be read is refused with its box. A
+    // file that could not be used is kept as a backup first, and then replaced.
+    RestoreResult restore(const std::string& version);
 
     const std::string& path() const { return path_; }
+    // Where the last load or save found the file: its folder, held open, and its name there;
+    // empty when the path led to no folder. Each load pins it afresh, and may move it.
+    const std::optional<PinnedPath>& pinned() const { return pinned_; }
+    // The file the path leads to, as an absolute path: where its versions are kept.
+    std::string target() const;
 
     // Whether the file on disk is no longer what was last read or saved: changed, replaced or
     // removed by another program, or reached through a link that points elsewhere now. A few
@@ -83,6 +106,9 @@ private:
     };
     // save() without its last resort for a failed allocation.
     SaveResult save_text(const Dashboard& data, Progress& progress);
+    // Writes `text` over the file, unless it changed since it was last read or saved, or (unless
+    // `over_unusable`, after a backup) it could not be used when it was read.
+    SaveResult write_text(const NewContent& text, Progress& progress, bool over_unusable = false);
     // The stamp of what stands at the pinned name now (no link followed).
     static std::optional<FileStamp> stamp_at(const PinnedPath& pinned);
 
@@ -100,6 +126,10 @@ private:
     // Where the path led then: its links, and its folder held open. A save writes only there,
     // never through a link moved since. Empty when the path led nowhere.
     std::optional<PinnedPath> pinned_;
+    // Versions kept since the versions folder was last pruned.
+    bool pruned_once_ = false;
+    int versions_since_prune_ = 0;
+    std::uint64_t bytes_since_prune_ = 0;
 };
 
 } // namespace orbelin

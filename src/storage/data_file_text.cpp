@@ -46,7 +46,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 using platform::kTwoPartsFrom;
 
 // The size of the elements [first, last) of the top-level array, measured on a second thread
-// while `here` runs on this one; measured here when that thread cannot be had.
+// while `here` runs on this one.
 template <class Here>
 std::uint64_t measure_beside(const json::Value& root, std::uint32_t first, std::uint32_t last,
                              std::string_view plain, Here here)
@@ -63,7 +63,7 @@ std::uint64_t measure_beside(const json::Value& root, std::uint32_t first, std::
     platform::SideThread thread(measure, 256 * 1024);
     here();
     thread.join();
-    if (!thread.started() || failed)
+    if (failed)
         return json::written_size_of_elements(root, first, last, 0, plain);
     return size;
 }
@@ -206,9 +206,9 @@ struct SecondPart {
     }
 };
 
-// The text in two parts, or nullopt when no second thread could be started.
-std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, std::int64_t start,
-                                      json::TextBuffer& piece)
+// The text in two parts, at once where a second thread can be had.
+int write_in_two_parts(const Dashboard& data, const TextSize& text, int fd, std::int64_t start,
+                       json::TextBuffer& piece)
 {
     const json::Value& root = data.doc().root;
     const std::uint32_t count = root.array()->size;
@@ -220,9 +220,7 @@ std::optional<int> write_in_two_parts(const Dashboard& data, const TextSize& tex
     // Its block is taken here, so that the thread allocates nothing for the usual text.
     second.piece.reserve(kPiece);
     // Joined before `second` goes, also when building the first part throws.
-    platform::SideThread thread(second, 256 * 1024); // the writer does not recurse
-    if (!thread.started())
-        return std::nullopt;
+    platform::SideThread thread([&second] { second(); }, 256 * 1024); // the writer does not recurse
 
     PieceSink first(fd, start);
     int error = 0;
@@ -258,8 +256,7 @@ int write_data_file_text(const Dashboard& data, const TextSize& text, int fd, js
     const json::Value& root = data.doc().root;
     const std::uint64_t size = text.total;
     if (start >= 0 && text.cut > 0 && root.is_array() && text.cut < root.array()->size)
-        if (std::optional<int> done = write_in_two_parts(data, text, fd, start, piece))
-            return *done;
+        return write_in_two_parts(data, text, fd, start, piece);
 
     PieceSink sink(fd, -1);
     stream(piece, sink, [&] {

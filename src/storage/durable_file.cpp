@@ -246,7 +246,8 @@ void remove_temporaries(const Folder& folder, const std::vector<std::string>& na
         return std::all_of(letters.begin(), letters.end(), [](char c) {
                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
                })
-               && std::find(names.begin(), names.end(), entry.substr(0, entry.size() - tail)) != names.end();
+               && (names.empty()
+                   || std::find(names.begin(), names.end(), entry.substr(0, entry.size() - tail)) != names.end());
     };
     for (const std::string& entry : entries) {
         if (!is_temporary(entry))

@@ -59,7 +59,8 @@ Written replace_file(const NewFile& file);
 Written add_file(const NewFile& file, int max);
 
 // Removes the temporary files "<name>.deel-XXXXXX" in `folder`, for each of `names`, that no
-// running save holds any more. Where the file system has no locks, nothing is removed.
+// running save holds any more (every name's, when `names` is empty). Where the file system has
+// no locks, nothing is removed.
 // Lists the folder once.
 void remove_temporaries(const platform::Folder& folder, const std::vector<std::string>& names);
 

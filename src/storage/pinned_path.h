@@ -22,7 +22,8 @@ struct LinkStep {
 
 struct PinnedPath {
     platform::Folder folder;   // the folder the file is in, open
-    std::string folder_path;   // that folder as an absolute path, for names in messages
+    std::string folder_path;   // that folder as an absolute path, every link resolved: for
+                               // names in messages, and where the editor watches the file
     std::string name;          // the file's name in it
     std::vector<LinkStep> links;
     std::uint64_t folder_device = 0, folder_inode = 0;

@@ -131,11 +131,10 @@ FileBytes read_file_bytes(platform::File file, int error, std::uint64_t factor)
     const std::size_t cut = size >= kTwoPartsFrom ? size / 2 : size;
     Part first(file.fd(), bytes, 0, cut);
     Part second(file.fd(), bytes, cut, size);
-    platform::SideThread thread = second.begin < size ? platform::SideThread(second, 64 * 1024) : platform::SideThread();
+    platform::SideThread thread = second.begin < size ? platform::SideThread([&second] { second(); }, 64 * 1024)
+                                                      : platform::SideThread();
     first();
     thread.join();
-    if (second.begin < size && !thread.started())
-        second();
 
     if (first.error)
         return failed(system_error_text(first.error));

@@ -70,7 +70,7 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_v
 }
 
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              platform::FileInfo* written_info)
+                                              platform::FileInfo* written_info, VersionKeeper* versions)
 {
     if (!save.pinned.folder.is_open())
         return failure(ENOENT);
@@ -82,7 +82,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
             return refused;
     }
     if (exists && !save.writable)
-        return write_in_place(save, content, written_info);
+        return write_in_place(save, content, written_info, versions);
 
     NewFile file{save.pinned.folder_path, save.pinned.name,
                  [&](const platform::File& made) { return content.write_to(made.fd()); }, {}, {},
@@ -94,13 +94,27 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     }
     // What was opened must still stand at the name the moment before it is replaced: another
     // program's file that took the name meanwhile is not overwritten.
-    file.may_replace = [&save] {
+    // The file it replaces is then kept as a version, whole, under a second name.
+    // Its second name changes its change time: from then on the file is expected as it stands
+    // after that link.
+    FileInfo expected = save.info;
+    file.may_replace = [&save, &expected, versions] {
         FileInfo now;
-        return platform::info_at(save.pinned.folder, save.pinned.name.c_str(), now) == 0
-               && now.kind == save.info.kind
-               && (now.kind == Kind::Missing || same_stamp(now, save.info));
+        const bool same = platform::info_at(save.pinned.folder, save.pinned.name.c_str(), now) == 0
+                          && now.kind == expected.kind
+                          && (now.kind == Kind::Missing || same_stamp(now, expected));
+        if (same && versions && now.kind != Kind::Missing && versions->kept().empty()) {
+            versions->before_rename();
+            FileInfo linked;
+            if (platform::info_of(save.file, linked) == 0 && linked.size == expected.size
+                && linked.mtime_sec == expected.mtime_sec && linked.mtime_nsec == expected.mtime_nsec)
+                expected = linked;
+        }
+        return same;
     };
     Written written = replace_file(file);
+    if (written.error && versions)
+        versions->not_replaced();
     if (written.refused)
         return WriteFailure{0, {}, true, {}, false, true, false};
     // No new file fits in the folder (a folder the saver may not write to, too long a name for a
@@ -108,7 +122,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
     const int error = written.error;
     if (!written.made || error == ENAMETOOLONG || error == EBUSY || error == EXDEV || error == EACCES
         || error == EPERM)
-        return write_in_place(save, content, written_info);
+        return write_in_place(save, content, written_info, versions);
     if (error)
         return failure(error);
     if (written_info)
@@ -119,7 +133,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
 }
 
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           platform::FileInfo* written_info)
+                                           platform::FileInfo* written_info, VersionKeeper* versions)
 {
     int error = 0;
     platform::File made;
@@ -156,9 +170,13 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
                                 "bestand ter plekke wordt overschreven (" + failed->cause + ")",
                                 true, {}, false, false, false};
         copy = std::move(std::get<CopyMade>(kept));
+        if (versions)
+            versions->before_overwrite(old);
     }
     auto drop_copy = [&] { return copy ? remove_save_copy(*copy) : 0; };
     auto not_written = [&](int failed) {
+        if (versions)
+            versions->not_replaced();
         if (created)
             (void)platform::remove_at(save.pinned.folder, save.pinned.name.c_str());
         else
@@ -191,6 +209,8 @@ std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewCont
         return not_written(error);
     if (!take_back(file->fd(), old))
         return WriteFailure{error, {}, false, std::move(copy->path), false, false, false}; // the user's one whole copy now: it stays
+    if (versions)
+        versions->not_replaced();
     (void)drop_copy();
     return failure(error);
 }

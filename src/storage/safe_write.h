@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kept_copies.h"
+#include "versions.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +45,11 @@ struct NewContent {
 // relative to the save's open folder; the rename happens only while the file that open_save_target
 // found still stands at the name, stamp and all (else `changed`, and nothing is written).
 // `written`, when given, is set to the file as written (its stamp for the next save).
+// `versions`, when given, is told right before the file is renamed away or overwritten, and
+// again when it was not replaced after all.
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewContent& content,
-                                              platform::FileInfo* written = nullptr);
+                                              platform::FileInfo* written = nullptr,
+                                              VersionKeeper* versions = nullptr);
 std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::string_view bytes);
 
 // The fallback: overwrites the file itself, without truncating it first. First a complete copy
@@ -53,7 +57,8 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, std::strin
 // disk; without one nothing is written. Space is reserved before the old content is touched,
 // and when the write still fails, for whatever reason, the old content is written back.
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, const NewContent& content,
-                                           platform::FileInfo* written = nullptr);
+                                           platform::FileInfo* written = nullptr,
+                                           VersionKeeper* versions = nullptr);
 std::optional<WriteFailure> write_in_place(const SaveTarget& save, std::string_view bytes);
 
 } // namespace orbelin

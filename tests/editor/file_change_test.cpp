@@ -214,6 +214,47 @@ TEST_F(FileChange, ChangesMadeOutsideAreReadSoonWithoutABox)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The file watched is the one the path leads to: through "lnk/../data.js", with lnk a link to
+// echt/sub, that is echt/data.js, not a data.js beside the link. Changes to it are read, and
+// the user's next change is saved over them. A link that points elsewhere after a re-read
+// takes the watch along to the file it leads to now.
+TEST_F(FileChange, TheFileThePathLeadsToIsWatchedAndFollowedWhenALinkMoves)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path("echt/sub"));
+    fs::create_directories(dir.path("ander/sub"));
+    fs::create_directory_symlink("echt/sub", dir.path("lnk"));
+    dir.write("echt/data.js", kFixture);
+    gui = std::make_unique<DashboardGUI>(&root, "lnk/../data.js");
+    root.show();
+    ASSERT_EQ(gui->group_cb->list(), (QStringList{"Beeld", "Audio"}));
+
+    dir.write("nieuw.tmp", kOutside);
+    fs::rename(dir.path("nieuw.tmp"), dir.path("echt/data.js"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == kOutsideGroups; }, kNoticeMs));
+    dir.write("echt/data.js", kFixture);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == QStringList{"Beeld", "Audio"}; }, kNoticeMs));
+    fill_form("Beeld", "derde");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Succes") << boxes.boxes[0].text.toStdString();
+    EXPECT_NE(dir.read("echt/data.js").find("\"derde\""), std::string::npos);
+    EXPECT_FALSE(dir.exists("data.js"));
+
+    // The link moved: the next save is refused and the file it leads to now read instead.
+    dir.write("ander/data.js", kOutside);
+    fs::remove(dir.path("lnk"));
+    fs::create_directory_symlink("ander/sub", dir.path("lnk"));
+    fill_form("Beeld", "vierde");
+    press_add();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, "Bestand gewijzigd");
+    EXPECT_EQ(gui->group_cb->list(), kOutsideGroups);
+    dir.write("ander/data.js", kFixture);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == QStringList{"Beeld", "Audio"}; }, kNoticeMs));
+    EXPECT_EQ(dir.read("echt/data.js").find("\"vierde\""), std::string::npos);
+}
+
 // Orbelin's own saves are not read again (a re-read would take the moved row's selection),
 // and an open edit dialog holds a re-read off until it closes: it edits a record of the data
 // it was opened on.

@@ -145,7 +145,7 @@ TEST_F(MainWindow, ScreenReadersHearTheWordsAlone)
         buttons << button->accessibleName();
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"A-Z Sorteren", "Bewerken", "Kanaal Toevoegen & Opslaan",
-                                    "Omhoog", "Omlaag", "Verwijderen"}));
+                                    "Omhoog", "Omlaag", "Ongedaan maken", "Verwijderen"}));
     EXPECT_EQ(gui->tree->accessibleName(), "Structuur van je Dashboard");
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&root);

@@ -19,6 +19,8 @@ Usage: fault_sweep.py small|two-part (small: a few KB; two-part: 9 MiB, the size
 the reading and writing go in two parts). Under wine `small` samples fewer calls of each family,
 and the save in place (which needs setpriv) is left out."""
 import os
+import re
+import shutil
 import sys
 import time
 
@@ -46,6 +48,10 @@ def samples(calls, dense, tail, stride):
     return sorted(chosen)
 
 
+# A version a save kept of the content it replaced: expected, not a stray.
+VERSION = re.compile(r"\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.\d{6}Z\.js(\.\d+)?")
+
+
 class Scenario:
     """A data.js in its own folder: written normally (the folder takes new files) or in place
     (a folder of mode 555 and a writable file, as a user whom the mode stops)."""
@@ -64,15 +70,25 @@ class Scenario:
         self.report = os.path.join(root, name + ".report")
         self.reset()
 
+    def state_folder(self):
+        return wine_state_folder() if under_wine() else os.path.join(self.state, "orbelin")
+
     def kept_folders(self):
-        return [self.folder, wine_state_folder() if under_wine() else os.path.join(self.state, "orbelin")]
+        """Beside the file, the state folder, and the folders of versions in it."""
+        versions = os.path.join(self.state_folder(), "versies")
+        return [self.folder, self.state_folder()] + [os.path.join(versions, name) for name in files_in(versions)]
 
     def reset(self):
         os.chmod(self.folder, 0o755)
-        for folder in self.kept_folders():
+        for folder in (self.folder, self.state_folder()):
             for name in files_in(folder):
-                if os.path.join(folder, name) != self.data:
-                    os.unlink(os.path.join(folder, name))
+                path = os.path.join(folder, name)
+                if path == self.data:
+                    continue
+                if os.path.isdir(path) and not os.path.islink(path):
+                    shutil.rmtree(path)
+                else:
+                    os.unlink(path)
         write(self.data, self.old)
         os.chmod(self.data, 0o666)
         if self.in_place:
@@ -84,7 +100,7 @@ class Scenario:
         for folder in self.kept_folders():
             for name in files_in(folder):
                 path = os.path.join(folder, name)
-                if path == self.data or ".bak" in name:
+                if path == self.data or ".bak" in name or os.path.isdir(path) or VERSION.fullmatch(name):
                     continue
                 # Under wine the tool names the state folder by its Windows path.
                 named_by_name = folder == self.folder or under_wine()

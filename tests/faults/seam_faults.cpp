@@ -50,6 +50,7 @@
 
 namespace {
 
+using orbelin::platform::Call;
 using orbelin::platform::original_system_call;
 using orbelin::platform::replace_system_call;
 
@@ -143,14 +144,8 @@ void report()
     }
 }
 
-// The system's own function of an entry, with the type of `replacement`.
-template <class Function> Function* original(const char* name, Function*)
-{
-    return reinterpret_cast<Function*>(original_system_call(name));
-}
-
 // `system` below: the system's own function of the entry that the enclosing replacement took.
-#define SYSTEM(name) static auto* const system = original(#name, &name##_)
+#define SYSTEM(name) static auto* const system = original_system_call<Call::name>()
 
 #ifdef _WIN32
 
@@ -313,7 +308,7 @@ int _close_(int fd)
 
 void install()
 {
-#define REPLACE(name) replace_system_call(#name, &name##_)
+#define REPLACE(name) replace_system_call<Call::name>(&name##_)
     REPLACE(CreateFileW);
     REPLACE(ReadFile);
     REPLACE(WriteFile);
@@ -467,12 +462,6 @@ int ftruncate_(int fd, off_t size)
     return g_call.fail_now(kTruncate) ? fail(EIO, -1) : system(fd, size);
 }
 
-int posix_fallocate_(int fd, off_t at, off_t size)
-{
-    SYSTEM(posix_fallocate);
-    return g_call.fail_now(kFallocate) ? ENOSPC : system(fd, at, size);
-}
-
 int fsync_(int fd)
 {
     SYSTEM(fsync);
@@ -540,13 +529,6 @@ int renameat_(int from_folder, const char* from, int to_folder, const char* to)
     return g_call.fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to);
 }
 
-int renameat2_(int from_folder, const char* from, int to_folder, const char* to, unsigned flags)
-{
-    SYSTEM(renameat2);
-    maybe_hold();
-    return g_call.fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
-}
-
 int linkat_(int from_folder, const char* from, int to_folder, const char* to, int flags)
 {
     SYSTEM(linkat);
@@ -592,6 +574,22 @@ char* getcwd_(char* to, size_t size)
     return g_call.fail_now(kGetcwd) ? fail<char*>(EIO, nullptr) : system(to, size);
 }
 
+// The entries that only some systems' tables have (posix_calls.h).
+#if ORBELIN_POSIX_FALLOCATE
+int posix_fallocate_(int fd, off_t at, off_t size)
+{
+    SYSTEM(posix_fallocate);
+    return g_call.fail_now(kFallocate) ? ENOSPC : system(fd, at, size);
+}
+#endif
+#if ORBELIN_LINUX_FAST_PATHS
+int renameat2_(int from_folder, const char* from, int to_folder, const char* to, unsigned flags)
+{
+    SYSTEM(renameat2);
+    maybe_hold();
+    return g_call.fail_now(kRename) ? fail(EIO, -1) : system(from_folder, from, to_folder, to, flags);
+}
+
 std::FILE* fopen_(const char* path, const char* mode)
 {
     SYSTEM(fopen);
@@ -603,11 +601,11 @@ ssize_t getrandom_(void* to, size_t size, unsigned flags)
     SYSTEM(getrandom);
     return g_call.fail_now(kRandom) ? fail(ENOSYS, ssize_t{-1}) : system(to, size, flags);
 }
+#endif
 
 void install()
 {
-    // Entries that this system's table lacks (renameat2, getrandom: Linux only) are left out.
-#define REPLACE(name) replace_system_call(#name, &name##_)
+#define REPLACE(name) replace_system_call<Call::name>(&name##_)
     REPLACE(open);
     REPLACE(openat);
     REPLACE(close);
@@ -615,7 +613,6 @@ void install()
     REPLACE(write);
     REPLACE(pwrite);
     REPLACE(ftruncate);
-    REPLACE(posix_fallocate);
     REPLACE(fsync);
     REPLACE(fchmod);
     REPLACE(fchown);
@@ -627,7 +624,6 @@ void install()
     REPLACE(readlinkat);
     REPLACE(realpath);
     REPLACE(renameat);
-    REPLACE(renameat2);
     REPLACE(linkat);
     REPLACE(unlinkat);
     REPLACE(unlink);
@@ -635,8 +631,14 @@ void install()
     REPLACE(opendir);
     REPLACE(fdopendir);
     REPLACE(getcwd);
+#if ORBELIN_POSIX_FALLOCATE
+    REPLACE(posix_fallocate);
+#endif
+#if ORBELIN_LINUX_FAST_PATHS
+    REPLACE(renameat2);
     REPLACE(getrandom);
     REPLACE(fopen);
+#endif
 #undef REPLACE
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #ifdef _WIN32
@@ -205,16 +204,16 @@ TEST_F(FolderCalls, FileInfoTellsIdentityAndKind)
     EXPECT_EQ(a.kind, Kind::Missing);
 }
 
-// A test replaces a call of the table by name and puts it back; the seam's calls go through it.
+// A test replaces one call of the table and puts it back; the seam's calls go through it.
 #ifdef _WIN32
-constexpr const char* kSyncCall = "FlushFileBuffers";
+constexpr Call kSyncCall = Call::FlushFileBuffers;
 BOOL WINAPI failing_sync(HANDLE)
 {
     ::SetLastError(ERROR_DISK_FULL);
     return FALSE;
 }
 #else
-constexpr const char* kSyncCall = "fsync";
+constexpr Call kSyncCall = Call::fsync;
 int failing_sync(int)
 {
     errno = ENOSPC;
@@ -224,19 +223,17 @@ int failing_sync(int)
 
 TEST_F(FolderCalls, SystemCallsCanBeReplacedOneAtATimeAndRestored)
 {
-    std::set<std::string> names;
-    for (std::string_view name = next_system_call({}); !name.empty(); name = next_system_call(name))
-        EXPECT_TRUE(names.insert(std::string(name)).second) << name;
-    EXPECT_TRUE(names.count(kSyncCall));
-    EXPECT_FALSE(replace_system_call("no_such_call", &failing_sync));
-    EXPECT_EQ(original_system_call("no_such_call"), nullptr);
-
     int error = -1;
     File file = open_file_at(folder_, "data.js", Access::Create, error);
     ASSERT_EQ(error, 0);
-    ASSERT_TRUE(replace_system_call(kSyncCall, &failing_sync));
+    replace_system_call<kSyncCall>(&failing_sync);
     EXPECT_EQ(sync(file.fd()), ENOSPC);
     EXPECT_EQ(write_all(file, "blijft"), 0) << "only the replaced call fails";
+    replace_system_call<kSyncCall>(nullptr);
+    EXPECT_EQ(sync(file.fd()), 0) << "null puts the system's own back";
+
+    replace_system_call<kSyncCall>(&failing_sync);
+    EXPECT_NE(original_system_call<kSyncCall>(), &failing_sync) << "the system's own stays known";
     restore_system_calls();
     EXPECT_EQ(sync(file.fd()), 0);
 }

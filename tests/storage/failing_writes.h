@@ -24,8 +24,8 @@ public:
         state().left = budget;
         state().error = error;
         state().spared = std::move(spared);
-        platform::replace_system_call("write", &write);
-        platform::replace_system_call("pwrite", &pwrite);
+        platform::replace_system_call<platform::Call::write>(&write);
+        platform::replace_system_call<platform::Call::pwrite>(&pwrite);
     }
     ~FailingWrites() { platform::restore_system_calls(); }
     FailingWrites(const FailingWrites&) = delete;
@@ -67,13 +67,13 @@ private:
 
     static ssize_t write(int fd, const void* data, std::size_t size)
     {
-        static auto* system = platform::original_system_call_as<ssize_t(int, const void*, std::size_t)>("write");
+        static auto* system = platform::original_system_call<platform::Call::write>();
         return budgeted(data, size, [&](std::size_t n) { return system(fd, data, n); });
     }
 
     static ssize_t pwrite(int fd, const void* data, std::size_t size, off_t at)
     {
-        static auto* system = platform::original_system_call_as<ssize_t(int, const void*, std::size_t, off_t)>("pwrite");
+        static auto* system = platform::original_system_call<platform::Call::pwrite>();
         return budgeted(data, size, [&](std::size_t n) { return system(fd, data, n, at); });
     }
 };

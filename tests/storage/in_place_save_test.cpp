@@ -154,12 +154,13 @@ TEST_F(InPlaceSave, CopyGoesToTheStateFolderWhenNoneFitsBesideTheFile)
         EXPECT_EQ(left_save_copies(at(name)), copies);
         ASSERT_EQ(::unlink(copies[0].c_str()), 0);
     }
-    EXPECT_EQ(entries(state_path() + "/orbelin"), std::vector<std::string>{});
-    EXPECT_EQ(entries(home + "/.local/state/orbelin"), std::vector<std::string>{});
+    // Only the versions of the content each save replaced stay there.
+    EXPECT_EQ(entries(state_path() + "/orbelin"), std::vector<std::string>{"versies"});
+    EXPECT_EQ(entries(home + "/.local/state/orbelin"), std::vector<std::string>{"versies"});
 }
 
-// The state folder is made only for a copy that goes in it: a save through a new file, a backup
-// and an in-place save whose copies fit beside the file leave it unmade.
+// Besides the versions, the state folder holds only copies that go in it: a save through a new
+// file, a backup and an in-place save whose copies fit beside the file leave nothing else there.
 TEST_F(InPlaceSave, StateFolderIsMadeOnlyForACopyThatGoesInIt)
 {
     put(at("data.js"), kOld);
@@ -174,7 +175,8 @@ TEST_F(InPlaceSave, StateFolderIsMadeOnlyForACopyThatGoesInIt)
 
     EXPECT_FALSE(write_in_place(save_target(at("data.js")), kSaved));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"data.js", "data.js.bak"}));
-    EXPECT_EQ(entries(state_path()), std::vector<std::string>{});
+    EXPECT_EQ(entries(state_path()), std::vector<std::string>{"orbelin"});
+    EXPECT_EQ(entries(state_path() + "/orbelin"), std::vector<std::string>{"versies"});
 }
 
 // Without a copy of the former content, or without the backup that a file which is to be kept

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +43,10 @@ class OrbelinData : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return dir.at(name); }
 
-    // `before`: words before the program's own, such as "env" and a variable, or setpriv.
-    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {}) const
+    // `before`: words before the program's own, such as "env" and a variable, or setpriv;
+    // `closed`: the standard streams to close after all ("2>&-").
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& before = {},
+                const std::string& closed = {}) const
     {
         std::string command;
         for (const std::string& word : before)
@@ -49,7 +54,7 @@ protected:
         command += "'" + program + "'";
         for (const std::string& arg : args)
             command += " '" + arg + "'";
-        command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null";
+        command += " >'" + at("stdout") + "' 2>'" + at("stderr") + "' </dev/null " + closed;
         int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(at("stdout")), slurp(at("stderr"))};
     }
@@ -157,6 +162,28 @@ TEST_F(OrbelinData, FormatWritesAsTheEditorSaves)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A standard stream closed at the start gives no file of the save its number: a stray line on
+// standard output and error in the middle of each write (a preloaded fsync) lands nowhere,
+// neither in the new file nor in the backup kept of the former one.
+TEST_F(OrbelinData, StrayOutputWithStandardStreamsClosedStaysOutOfTheFilesWritten)
+{
+    const char* preload = std::getenv("STRAY_OUTPUT_PRELOAD");
+    ASSERT_TRUE(preload) << "run through ctest, which sets STRAY_OUTPUT_PRELOAD";
+    const std::vector<std::string> stray{"env", std::string("LD_PRELOAD=") + preload,
+                                         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+    const std::string by_hand = "// met de hand\nconst dashboardData = [{\"group\":\"A\",\"categories\":[]}];\n";
+    for (const char* closed : {"2>&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        put(at("data.js"), by_hand);
+        std::remove(at("data.js.bak").c_str());
+        EXPECT_EQ(run({"format", at("data.js"), at("uit.js")}, stray, closed).exit_code, 0);
+        EXPECT_EQ(slurp(at("uit.js")), kSaved);
+        EXPECT_EQ(run({"format", at("data.js")}, stray, closed).exit_code, 0);
+        EXPECT_EQ(slurp(at("data.js")), kSaved);
+        EXPECT_EQ(slurp(at("data.js.bak")), by_hand);
+    }
+}
+
 // Text around the array other than the frame a save writes: check names it and still
 // succeeds; format in place keeps the file as a backup first and says where; format to OUT
 // leaves the file itself as it was and keeps nothing.
@@ -232,8 +259,10 @@ TEST_F(OrbelinData, BackupGoesToTheStateFolderWhenTheFilesFolderTakesNone)
     Outcome saved = run({"format", data}, as_user_with_state(state));
     EXPECT_EQ(saved.exit_code, 0) << saved.err;
     EXPECT_EQ(slurp(data), kSaved);
-    const std::vector<std::string> kept = entries(state + "/orbelin");
-    ASSERT_EQ(kept.size(), 1u) << saved.err;
+    std::vector<std::string> kept = entries(state + "/orbelin");
+    ASSERT_EQ(kept.size(), 2u) << saved.err;
+    EXPECT_EQ(kept.back(), "versies");
+    kept.pop_back();
     EXPECT_TRUE(std::regex_match(kept[0], std::regex("data\\.js-[0-9a-f]{16}\\.bak"))) << kept[0];
     const std::string backup = state + "/orbelin/" + kept[0];
     EXPECT_EQ(slurp(backup), by_hand);
@@ -319,6 +348,84 @@ TEST_F(OrbelinData, HelpAndWrongCalls)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("orbelin-data check"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every save keeps what it replaced; `versions` lists them newest first, each line beginning
+// with its number, and `restore` writes one back exactly, as a save does.
+TEST_F(OrbelinData, VersionsListedNewestFirstAndRestoredExactly)
+{
+    const std::vector<std::string> env = {"env", "XDG_STATE_HOME=" + at("state"), "ASAN_OPTIONS=detect_leaks=0"};
+    const std::string one = "const dashboardData = [{\"group\": \"A\"}]; // met de hand\n";
+    const std::string two = "const dashboardData = [{\"group\": \"A\"}, {\"group\": \"B\"}];\n";
+    put(at("data.js"), one);
+    ASSERT_EQ(run({"format", at("data.js")}, env).exit_code, 0);
+    put(at("data.js"), two);
+    ASSERT_EQ(run({"format", at("data.js")}, env).exit_code, 0);
+    const std::string now = slurp(at("data.js"));
+
+    Outcome listed = run({"versions", at("data.js")}, env);
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::string first, second, rest;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, rest)) << listed.out;
+    EXPECT_TRUE(std::regex_match(first, std::regex("1 \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d — 2 groepen, 0 kanalen — .*")))
+        << first;
+    EXPECT_TRUE(std::regex_match(second, std::regex("2 .* — 1 groep, 0 kanalen — groep 'B' ontbreekt"))) << second;
+
+    struct Refused {
+        const char* number;
+        int exit_code;
+    } refused[] = {{"3", 2}, {"0", 2}, {"x", 2}, {"-1", 2}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.number);
+        Outcome out = run({"restore", at("data.js"), r.number}, env);
+        EXPECT_EQ(out.exit_code, r.exit_code) << out.err;
+        EXPECT_EQ(slurp(at("data.js")), now);
+    }
+
+    Outcome restored = run({"restore", at("data.js"), "2"}, env);
+    EXPECT_EQ(restored.exit_code, 0) << restored.err;
+    EXPECT_EQ(slurp(at("data.js")), one);
+    // What the restore replaced is the newest version now.
+    EXPECT_EQ(run({"versions", at("data.js")}, env).out.substr(0, 2), "1 ");
+    EXPECT_EQ(run({"restore", at("data.js"), "1"}, env).exit_code, 0);
+    EXPECT_EQ(slurp(at("data.js")), now);
+}
+
+// A restore meets the same refusals as every save: here another program is saving the file.
+TEST_F(OrbelinData, RestoreRefusedWhileAnotherProgramSavesTheFile)
+{
+    const std::vector<std::string> env = {"env", "XDG_STATE_HOME=" + at("state"), "ASAN_OPTIONS=detect_leaks=0"};
+    put(at("data.js"), "const dashboardData = [{\"group\": \"A\"}];\n");
+    ASSERT_EQ(run({"format", at("data.js")}, env).exit_code, 0);
+    const std::string now = slurp(at("data.js"));
+    const int held = ::open(at("data.js").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Outcome out = run({"restore", at("data.js"), "1"}, env);
+    ::close(held);
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_NE(out.err.find("een ander programma slaat het op dit moment op"), std::string::npos) << out.err;
+    EXPECT_EQ(slurp(at("data.js")), now);
+}
+
+// No state folder to keep versions in: the save goes ahead and says why, on standard error.
+TEST_F(OrbelinData, FormatSaysWhenNoVersionCanBeKept)
+{
+    put(at("bezet"), "");
+    put(at("data.js"), "const dashboardData = [{\"group\": \"A\"}];\n");
+    Outcome out = run({"format", at("data.js")}, {"env", "XDG_STATE_HOME=" + at("bezet"), "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(slurp(at("data.js")), "const dashboardData = [\n    {\n        \"group\": \"A\"\n    }\n];\n");
+    EXPECT_NE(out.err.find("Let op: eerdere versies van " + at("data.js") + " kunnen niet worden bewaard"),
+              std::string::npos)
+        << out.err;
 }
 
 } // namespace
