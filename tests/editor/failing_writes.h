@@ -21,7 +21,7 @@ public:
     static constexpr unsigned long kLimit = 16;
 
 #ifdef _WIN32
-    FailingWrites() { platform::replace_system_call("WriteFile", &write_file); }
+    FailingWrites() { platform::replace_system_call<platform::Call::WriteFile>(&write_file); }
     ~FailingWrites() { platform::restore_system_calls(); }
 #else
     FailingWrites()
@@ -43,8 +43,8 @@ private:
                                   LPOVERLAPPED overlapped)
     {
         if (size <= kLimit)
-            return platform::original_system_call_as<decltype(::WriteFile)>("WriteFile")(
-                file, data, size, written, overlapped);
+            return platform::original_system_call<platform::Call::WriteFile>()(file, data, size,
+                                                                               written, overlapped);
         ::SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }

@@ -82,8 +82,10 @@ drive() {
     sleep 1
     keys Home Down Down Down Down Down Down ctrl+x Up Up Up Up ctrl+v
     sleep 1
-    # ... and "Koorzang" (now the 11th) deleted: the delete button is the fourth from the tree;
+    # ... and "Koorzang" (now the 11th) deleted: the delete button is the fourth from the tree
+    # once the move's undo notice, whose button comes first, has gone (after eight seconds);
     # the question's default is "Nee".
+    sleep 9
     keys Home Down Down Down Down Down Down Down Down Down Down Tab Tab Tab Tab space
     answer 'Verwijderen bevestigen' alt+j
     sleep 1
