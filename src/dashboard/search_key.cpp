@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 namespace orbelin {
 
@@ -20,6 +22,28 @@ void append_utf8(UChar32 c, std::string& out)
     std::int32_t n = 0;
     U8_APPEND_UNSAFE(bytes, n, c);
     out.append(bytes, static_cast<std::size_t>(n));
+}
+
+// Latin letters that are no letter with a mark and so do not decompose, spelled in ASCII as
+// ICU's Latin-ASCII transliteration spells them: "soren" finds "Søren". Capitals fold to these
+// first (ẞ folds to ss by itself).
+constexpr std::pair<UChar32, std::string_view> kPlainLatin[] = {
+    {U'æ', "ae"}, {U'ð', "d"}, {U'ø', "o"}, {U'þ', "th"}, {U'đ', "d"}, {U'ħ', "h"},
+    {U'ı', "i"}, {U'ĸ', "q"}, {U'ł', "l"}, {U'ŋ', "n"}, {U'œ', "oe"}, {U'ŧ', "t"},
+    {U'ƀ', "b"}, {U'ƈ', "c"}, {U'ƌ', "d"}, {U'ƒ', "f"}, {U'ƙ', "k"}, {U'ƚ', "l"},
+    {U'ƞ', "n"}, {U'ƥ', "p"}, {U'ƫ', "t"}, {U'ƭ', "t"}, {U'ƴ', "y"}, {U'ƶ', "z"},
+    {U'ȡ', "d"}, {U'ȴ', "l"}, {U'ȵ', "n"}, {U'ȶ', "t"}, {U'ȷ', "j"}, {U'ȼ', "c"},
+    {U'ȿ', "s"}, {U'ɀ', "z"}, {U'ɇ', "e"}, {U'ɉ', "j"}, {U'ɍ', "r"}, {U'ɏ', "y"},
+};
+
+void append_folded_letter(UChar32 c, std::string& out)
+{
+    for (const auto& [letter, ascii] : kPlainLatin)
+        if (letter == c) {
+            out += ascii;
+            return;
+        }
+    append_utf8(c, out);
 }
 
 // Each code point folds on its own: decomposition, case folding and the removal of marks look
@@ -46,7 +70,7 @@ void fold_with_icu(UChar32 c, std::string& out)
         UChar32 folded;
         U16_NEXT(a, i, la, folded);
         if (folded != 0 && u_charType(folded) != U_NON_SPACING_MARK)
-            append_utf8(folded, out);
+            append_folded_letter(folded, out);
     }
 }
 

@@ -16,11 +16,14 @@
 #include "tree_search.h"
 #include "view_memory.h"
 
+#include "window_fit.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <string>
@@ -85,32 +88,47 @@ QLineEdit* add_entry(QGridLayout* grid, QWidget* page, const QString& label_text
 
 void DashboardGUI::create_add_widgets()
 {
-    auto* grid = new QGridLayout(tab_add);
-    // The page's own contents margins are its inner padding; the cells carry the rest.
+    // The form scrolls where the screen is too small for it. The page's padding moves inside
+    // the scrolled part, so that a scroll bar stands at the page's edge.
+    auto* form = new QWidget;
+    form->setContentsMargins(tab_add->contentsMargins());
+    tab_add->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QVBoxLayout(tab_add);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll_when_short(form, tab_add));
+
+    // The padding is the form's contents margins; the cells carry the rest.
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(unusable_file_line_.make_line(form));
+    auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     // The grid keeps its natural size in the top left corner; the rest of the page stays empty.
-    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    column->addLayout(grid);
+    column->setAlignment(grid, Qt::AlignTop | Qt::AlignLeft);
+    column->addStretch(1);
 
-    group_cb = add_picker(grid, tab_add, QStringLiteral("1. Hoofdgroep (bijv. Beeld, Muziek):"), 0);
-    cat_cb = add_picker(grid, tab_add, QStringLiteral("2. Categorie (bijv. Fotografie, Reacties):"), 1);
-    sub_cb = add_picker(grid, tab_add, QStringLiteral("3. Subcategorie (bijv. Vocal Coaches):"), 2);
+    group_cb = add_picker(grid, form, QStringLiteral("1. Hoofdgroep (bijv. Beeld, Muziek):"), 0);
+    cat_cb = add_picker(grid, form, QStringLiteral("2. Categorie (bijv. Fotografie, Reacties):"), 1);
+    sub_cb = add_picker(grid, form, QStringLiteral("3. Subcategorie (bijv. Vocal Coaches):"), 2);
     QObject::connect(group_cb, &PickerComboBox::changed_by_user, tab_add,
                      [this] { on_group_change(); });
     QObject::connect(cat_cb, &PickerComboBox::changed_by_user, tab_add,
                      [this] { on_cat_change(); });
 
-    auto* separator = new QFrame(tab_add);
+    auto* separator = new QFrame(form);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     place(grid, separator, 3, 0, 2, {}, kSeparatorPadding);
 
-    name_entry = add_entry(grid, tab_add, QStringLiteral("Kanaal Naam:"), 4);
-    desc_entry = add_entry(grid, tab_add, QStringLiteral("Omschrijving:"), 5);
-    url_entry = add_entry(grid, tab_add, QStringLiteral("YouTube URL:"), 6);
+    name_entry = add_entry(grid, form, QStringLiteral("Kanaal Naam:"), 4);
+    desc_entry = add_entry(grid, form, QStringLiteral("Omschrijving:"), 5);
+    url_entry = add_entry(grid, form, QStringLiteral("YouTube URL:"), 6);
 
     QPushButton* add_button = make_plain_button(
-        tab_add, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica_with_desktop(10, true),
+        form, QStringLiteral("➕ Kanaal Toevoegen & Opslaan"), helvetica_with_desktop(10, true),
         PlainButtonLook{QStringLiteral("#38bdf8"), QStringLiteral("#0f172a"), 0, 8, true});
     place(grid, add_button, 7, 0, 2, {}, kAddButtonPadding);
     QObject::connect(add_button, &QPushButton::clicked, tab_add, [this] { add_channel(); });

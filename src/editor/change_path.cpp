@@ -74,6 +74,7 @@ DashboardGUI::Saved DashboardGUI::apply_change(const Change& change)
     }
 
     if (!in_memory) {
+        unusable_file_line_.show({}); // the file now holds what was read whole
         data = std::move(*written_back);
         show_new_data();
         if (tree && notebook->currentIndex() == 1 && change.back.there)

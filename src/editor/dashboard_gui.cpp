@@ -162,6 +162,7 @@ Dashboard DashboardGUI::load_data()
     } else {
         result = data_file_.load();
     }
+    unusable_file_line_.show(result.unusable_line);
     if (file_watch_)
         file_watch_->follow(data_file_.pinned());
     // The boxes belong to a window that has its title and size but no content yet.

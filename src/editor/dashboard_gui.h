@@ -14,6 +14,7 @@
 #include "message.h"
 #include "move_to_parent.h"
 #include "undo_history.h"
+#include "unusable_file_line.h"
 
 #include <QModelIndex>
 #include <QList>
@@ -167,6 +168,7 @@ private:
     DataFile data_file_;
     UndoHistory history_;
     bool told_versions_problem_ = false; // said once a run
+    UnusableFileLine unusable_file_line_; // at the top of both pages while the file cannot be used
     ReadAhead* read_ahead_ = nullptr;
     std::unique_ptr<FileWatch> file_watch_;
 

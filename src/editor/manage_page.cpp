@@ -16,6 +16,7 @@
 #include "tree_context_menu.h"
 #include "tree_focus.h"
 #include "tree_drag.h"
+#include "tree_drag_view.h"
 #include "tree_move_keys.h"
 #include "tree_search.h"
 #include "undo_notice.h"
@@ -89,6 +90,7 @@ void DashboardGUI::create_manage_widgets()
     auto* page = new QVBoxLayout(tab_manage);
     page->setContentsMargins(0, 0, 0, 0); // the page's own padding is its contents margins
     page->setSpacing(0);
+    page->addWidget(unusable_file_line_.make_line(tab_manage));
 
     auto* instruction = new QLabel(
         QStringLiteral("Selecteer een onderdeel om te bewerken, verplaatsen of verwijderen:"),
@@ -108,7 +110,7 @@ void DashboardGUI::create_manage_widgets()
     tree_row->setSpacing(0);
     main_row->addWidget(tree_frame, 1);
 
-    tree = new QTreeView(tree_frame);
+    tree = new DragShowingTreeView(tree_frame);
     auto* model = new MovableStructureModel(
         data, [this](const PathCode& code, const Destination& to) { move_item_to(code, to); });
     tree_model_.reset(model);

@@ -105,6 +105,25 @@ QString spoken_row(Level level, const QString& name)
     return name.isEmpty() ? kind : kind + QLatin1Char(' ') + name;
 }
 
+// What a screen reader says after a row's name: where it stands ("in Leren › Wetenschap ›
+// Uitleg"), so that rows of one name under different parents sound apart, and for a channel
+// its URL.
+QString spoken_place(const QModelIndex& row, Level level, const json::Value& record)
+{
+    QStringList ancestors;
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        ancestors.prepend(up.data(NameRole).toString());
+    QString place = ancestors.isEmpty()
+        ? QString()
+        : QStringLiteral("in ") + ancestors.join(QStringLiteral(" › "));
+    if (level == Level::Channel && record.is_object())
+        if (const json::Value* url = record.object()->get("url"); url && url->is_string())
+            if (!url->text().empty())
+                place += (place.isEmpty() ? QString() : QStringLiteral(", "))
+                    + display_text(url->text());
+    return place;
+}
+
 PathCode parent_code(const PathCode& code)
 {
     PathCode parent = code;
@@ -274,7 +293,7 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()
         || (role != Qt::DisplayRole && role != PathCodeRole && role != NameRole
-            && role != Qt::AccessibleTextRole))
+            && role != Qt::AccessibleTextRole && role != Qt::AccessibleDescriptionRole))
         return {};
     const PathCode code = code_of(index);
     std::optional<RecordSlot> slot = locate(data_, code);
@@ -282,6 +301,8 @@ QVariant StructureModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == PathCodeRole)
         return QString::fromStdString(format_path_code(code));
+    if (role == Qt::AccessibleDescriptionRole)
+        return spoken_place(index, code.level, slot->record());
     if (role == NameRole || role == Qt::AccessibleTextRole) {
         const QString name =
             display_text(record_name(slot->record(), code.level).value_or(std::string_view{}));

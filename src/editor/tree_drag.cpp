@@ -44,15 +44,20 @@ void MovableStructureModel::set_marked(const std::optional<PathCode>& code)
     for (const std::optional<PathCode>& changed : {before, marked_})
         if (changed)
             if (const QModelIndex row = index_of(*changed); row.isValid())
-                emit dataChanged(row, row, {Qt::FontRole});
+                emit dataChanged(row, row, {Qt::FontRole, Qt::AccessibleDescriptionRole});
 }
 
 QVariant MovableStructureModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::FontRole || !marked_)
-        return StructureModel::data(index, role);
-    if (path_code_of(index) != marked_)
-        return {};
+    if ((role != Qt::FontRole && role != Qt::AccessibleDescriptionRole) || !marked_
+        || path_code_of(index) != marked_)
+        return role == Qt::FontRole ? QVariant() : StructureModel::data(index, role);
+    if (role == Qt::AccessibleDescriptionRole) {
+        // Heard as well as seen: the italics reach no screen reader.
+        const QString place = StructureModel::data(index, role).toString();
+        return QStringLiteral("gemarkeerd om te verplaatsen")
+            + (place.isEmpty() ? QString() : QStringLiteral(", ") + place);
+    }
     QFont italic; // only the slant is set: the rest is the tree's own
     italic.setItalic(true);
     return italic;

@@ -20,7 +20,8 @@ public:
     // `data` must outlive the model.
     MovableStructureModel(const Dashboard& data, DropHandler on_drop, QObject* parent = nullptr);
 
-    // The row marked to be moved (Ctrl+X) shows in italics; nullopt for none.
+    // The row marked to be moved (Ctrl+X) shows in italics, and a screen reader hears
+    // "gemarkeerd om te verplaatsen" in its description; nullopt for none.
     void set_marked(const std::optional<PathCode>& code);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

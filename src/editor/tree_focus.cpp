@@ -22,9 +22,13 @@ protected:
     // Runs before the view's own handler, which then finds a current row and keeps it.
     bool eventFilter(QObject*, QEvent* event) override
     {
-        // A click selects the row clicked on by itself.
-        if (event->type() != QEvent::FocusIn
-            || static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        // Only the user's step into the tree with Tab or Shift+Tab: a click selects the row
+        // clicked on by itself, and a keyboard that comes back (with the window, after a box
+        // or a page switch, from the search) selects nothing, which a rebuild has cleared.
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
             return false;
         QItemSelectionModel* selection = tree_->selectionModel();
         if (!selection || !tree_->model() || selected_row(tree_).isValid())

@@ -1,7 +1,8 @@
 // A tree view that the keyboard enters shows a focus frame on its current row, which Qt makes
 // the first row when there is none; but that row is not selected, and the buttons beside the
-// tree act on the selected row. Entered by the keyboard with no row selected, the tree selects
-// the row the user sees the frame on.
+// tree act on the selected row. Entered with Tab or Shift+Tab with no row selected, the tree
+// selects the row the user sees the frame on; the keyboard coming back to it for any other
+// reason selects nothing.
 #pragma once
 
 class QTreeView;

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -21,8 +22,16 @@ namespace orbelin::ui {
 
 namespace {
 
-// As long as a pause in typing lasts before the entry closes by itself.
-constexpr int kIdleMs = 1000;
+// The row numbers from the top level down to `row`: in the order of the tree's rows when
+// compared.
+std::vector<int> rows_down_to(QModelIndex row)
+{
+    std::vector<int> rows;
+    for (; row.isValid(); row = row.parent())
+        rows.insert(rows.begin(), row.row());
+    return rows;
+}
+
 // The rows whose search keys are made at one time between the user's actions: some tens of
 // milliseconds of work.
 constexpr std::size_t kSlice = 20000;
@@ -59,9 +68,6 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
     row->addWidget(count_);
     box_->hide();
 
-    idle_.setSingleShot(true);
-    idle_.setInterval(kIdleMs);
-    connect(&idle_, &QTimer::timeout, this, &TreeSearch::close);
     connect(entry_, &QLineEdit::textEdited, this, &TreeSearch::search);
     slicer_.setInterval(0);
     connect(&slicer_, &QTimer::timeout, this, [this] { make_keys(kSlice); });
@@ -90,6 +96,20 @@ TreeSearch::TreeSearch(QTreeView* tree, StructureModel* model, const Dashboard& 
         if (model_)
             open({});
     });
+    // F3 and Shift+F3 also once the entry has closed, with the text searched last.
+    for (const auto& [keys, by] : {std::pair{QKeySequence(Qt::Key_F3), 1},
+                                   std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F3), -1}}) {
+        auto* next = new QShortcut(keys, page);
+        next->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(next, &QShortcut::activated, this, [this, by] {
+            if (!model_)
+                return;
+            if (box_->isVisible())
+                step(by);
+            else
+                search_again(by);
+        });
+    }
 
     tree->installEventFilter(this);
     entry_->installEventFilter(this);
@@ -102,7 +122,6 @@ void TreeSearch::open(const QString& text)
     box_->raise();
     place();
     entry_->setFocus(Qt::OtherFocusReason);
-    idle_.start();
     search();
 }
 
@@ -121,20 +140,18 @@ bool TreeSearch::eventFilter(QObject* watched, QEvent* event)
     if (watched != entry_)
         return false;
     if (event->type() == QEvent::FocusOut && box_->isVisible()) {
-        // A click elsewhere; a menu of the entry's own keeps it open.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // A click elsewhere; a menu of the entry's own, or another window for a while, keeps it
+        // open.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             close();
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    idle_.start();
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    switch (key->key()) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Down: step(1); return true;
     case Qt::Key_Up: step(-1); return true;
-    case Qt::Key_F3: step(shift ? -1 : 1); return true;
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -213,11 +230,10 @@ bool TreeSearch::make_keys(std::size_t count)
     }
 }
 
-void TreeSearch::search()
+void TreeSearch::find(const QString& text)
 {
     found_.clear();
     at_ = 0;
-    const QString text = entry_->text();
     if (!text.isEmpty() && records_ && make_keys(records_->complete() ? 0 : SIZE_MAX)) {
         try {
             found_ = records_->find(text.toStdString());
@@ -225,6 +241,35 @@ void TreeSearch::search()
             found_.clear();
         }
     }
+}
+
+void TreeSearch::search()
+{
+    find(entry_->text());
+    if (!entry_->text().isEmpty())
+        last_text_ = entry_->text();
+    show_match();
+}
+
+void TreeSearch::search_again(int by)
+{
+    // The data may have changed since: found anew, from the row selected now on.
+    find(last_text_);
+    if (found_.empty())
+        return;
+    const std::vector<int> here = rows_down_to(selected_row(tree_));
+    const auto after = [&](std::uint32_t match) {
+        const std::vector<int> there = rows_down_to(model_->index_of(records_->code(match)));
+        return by > 0 ? there > here : there >= here;
+    };
+    // The matches run from the top: the first one past the selected row, or the last before it.
+    const auto first_after = std::partition_point(
+        found_.begin(), found_.end(), [&](std::uint32_t match) { return !after(match); });
+    const std::size_t count = found_.size();
+    if (by > 0)
+        at_ = first_after == found_.end() ? 0 : static_cast<std::size_t>(first_after - found_.begin());
+    else
+        at_ = (static_cast<std::size_t>(first_after - found_.begin()) + count - 1) % count;
     show_match();
 }
 
@@ -264,7 +309,6 @@ void TreeSearch::show_match()
 
 void TreeSearch::close()
 {
-    idle_.stop();
     // The keyboard goes back to the tree before the entry goes, which would hand it on.
     if (entry_->hasFocus())
         tree_->setFocus(Qt::OtherFocusReason);

@@ -2,8 +2,9 @@
 // opens a small entry over the tree's lower right corner. Each keystroke selects the first row
 // from the top whose name holds the text (or whose channel's URL does), opens its closed
 // ancestors and scrolls to it; Down and Up, F3 and Shift+F3 go to the next and previous match,
-// round the end. Escape, Enter, a click elsewhere or a second without a key closes the entry
-// and leaves the row found selected. It takes the place of the tree's own type-ahead.
+// round the end. The entry stays open while it has the keyboard: Escape, Enter or a click
+// elsewhere closes it and leaves the row found selected. F3 and Shift+F3 then go on from the
+// selected row with the text searched last. It takes the place of the tree's own type-ahead.
 // With a million channels the rows' search keys take most of a second to make: they are made
 // a slice at a time after a rebuild of the tree for changed data, while the user has not typed
 // yet. A rebuild for unchanged data (a page switch) keeps them, and every change made in the
@@ -62,7 +63,11 @@ private:
     // Makes the keys of a slice of the rows, or of all that are left; false when memory ran
     // out (there are no keys then).
     bool make_keys(std::size_t count);
+    // Fills found_ with the rows that hold `text`, from the top.
+    void find(const QString& text);
     void search();
+    // F3 (`by` 1) or Shift+F3 (-1) with the entry closed.
+    void search_again(int by);
     void step(int by);
     void show_match();
     void close();
@@ -74,7 +79,7 @@ private:
     QFrame* box_;
     QLineEdit* entry_;
     QLabel* count_;
-    QTimer idle_;
+    QString last_text_;
     // The search keys of the rows: made a slice at a time after a rebuild of the tree for
     // changed data, between the user's actions (or at once, when the user searches first).
     QTimer slicer_;

@@ -1,7 +1,7 @@
 #include "undo_notice.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "window_roles.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,27 +17,13 @@ namespace {
 // Long enough to read a line and reach for the button.
 constexpr int kShownMs = 8000;
 
-// Screen readers speak an alert as it appears, without the keyboard going there.
-class AlertAccessible : public QAccessibleWidget {
-public:
-    explicit AlertAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::AlertMessage) {}
-};
-
-QAccessibleInterface* alert_factory(const QString&, QObject* object)
-{
-    if (object && object->isWidgetType() && object->objectName() == QLatin1String("undo_notice"))
-        return new AlertAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 UndoNotice::UndoNotice(QTreeView* tree, std::function<void()> undo)
     : QFrame(tree->parentWidget()), tree_(tree)
 {
-    static const bool installed = (QAccessible::installFactory(alert_factory), true);
-    (void)installed;
     setObjectName(QStringLiteral("undo_notice"));
+    present_as_alert(this);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
@@ -77,8 +63,7 @@ void UndoNotice::show_text(const QString& text)
     raise();
     place();
     shown_.start();
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    announce_alert(this);
 }
 
 bool UndoNotice::eventFilter(QObject* watched, QEvent* event)

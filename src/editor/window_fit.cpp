@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace orbelin::ui {
@@ -73,7 +74,37 @@ private:
     Resizing resizing_;
 };
 
+class ScrollWhenShort : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize minimumSizeHint() const override { return with_frame(widget()->minimumSizeHint()); }
+    QSize sizeHint() const override { return with_frame(widget()->sizeHint()); }
+
+private:
+    QSize with_frame(QSize content) const
+    {
+        return content.expandedTo(widget()->minimumSize())
+            + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+};
+
 } // namespace
+
+QScrollArea* scroll_when_short(QWidget* content, QWidget* parent)
+{
+    auto* area = new ScrollWhenShort(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    // Tab goes from the widget before it straight to the content's first field; the area
+    // still scrolls to the field that has the keyboard.
+    area->setFocusPolicy(Qt::NoFocus);
+    // The page shows through, as if the content stood on it.
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
+}
 
 void fit_to_content(QWidget* window, QSize designed, Resizing resizing)
 {

@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+class QScrollArea;
 class QWidget;
 
 namespace orbelin::ui {
@@ -18,5 +19,11 @@ enum class Resizing {
 // Sizes `window`, whose content is built, and sizes it again whenever its content asks for
 // other room (a font or a screen that changes later).
 void fit_to_content(QWidget* window, QSize designed, Resizing resizing);
+
+// `content` that cannot give up room (a form), in a scroll area made a child of `parent` that
+// asks for all of it. Where the screen is too small for the window, its layouts take the room
+// first from their largest part, this area, which then scrolls instead of squashing the
+// widgets below their text.
+QScrollArea* scroll_when_short(QWidget* content, QWidget* parent);
 
 } // namespace orbelin::ui

@@ -1,5 +1,6 @@
 #include "window_roles.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -22,11 +23,33 @@ QAccessibleInterface* window_interface(const QString& class_name, QObject* objec
                                      : QAccessible::Window);
 }
 
+const char* const kAlert = "orbelin_alert";
+
+QAccessibleInterface* alert_interface(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType() || !object->property(kAlert).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+}
+
 } // namespace
 
 void install_window_roles()
 {
     QAccessible::installFactory(window_interface);
+}
+
+void present_as_alert(QWidget* widget)
+{
+    static const bool installed = (QAccessible::installFactory(alert_interface), true);
+    (void)installed;
+    widget->setProperty(kAlert, true);
+}
+
+void announce_alert(QWidget* widget)
+{
+    QAccessibleEvent alert(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 } // namespace orbelin::ui

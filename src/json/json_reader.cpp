@@ -493,7 +493,8 @@ ParseError Reader::describe(const Fault& fault) const
         : utf8::count_chars(before.substr(line_start + 1)) + 1;
     std::size_t offset = utf8::count_chars(before);
     return ParseError{std::string(fault.what) + ": line " + std::to_string(line) + " column "
-                      + std::to_string(column) + " (char " + std::to_string(offset) + ")"};
+                          + std::to_string(column) + " (char " + std::to_string(offset) + ")",
+                      before.size()};
 }
 
 // The place where a big text may be cut in two for reading: the first element of the

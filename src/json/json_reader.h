@@ -26,6 +26,7 @@ struct ParseError {
     // The fault and its place, for example "Expecting ',' delimiter: line 3 column 9 (char 42)".
     // Lines and columns count from 1 within `text`; char is the offset in characters from its start.
     std::string description;
+    std::size_t at = 0; // the fault's offset in bytes from the start of `text`
 };
 
 // Parses `text` as exactly one value with nothing but white space after it, and stores it in

@@ -7,7 +7,9 @@
 #include "read_file_bytes.h"
 #include "side_thread.h"
 #include "system_error_text.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <vector>
@@ -98,6 +100,24 @@ Message no_memory_to_read(const std::string& path)
     return error_box("Fout", "Er is niet genoeg geheugen vrij om " + path + " in te lezen.");
 }
 
+// `why` is a place in the file or a cause, or empty.
+std::string unusable_line(const std::string& path, const std::string& why)
+{
+    return file_name_of(path) + " kon niet worden ingelezen" + (why.empty() ? "" : " (" + why + ")")
+        + ": er wordt niets opgeslagen tot het bestand hersteld is.";
+}
+
+// The line and column, counted from 1 in characters as a text editor shows them, of the byte
+// at `at`; the text before it is valid UTF-8.
+std::string place_in(std::string_view text, std::size_t at)
+{
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line_start = before.rfind('\n') + 1; // 0 when there is none
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    return "regel " + std::to_string(line) + ", kolom "
+        + std::to_string(utf8::count_chars(before.substr(line_start)) + 1);
+}
+
 Loaded load_bytes(const std::string& path, FileBytes file)
 {
     Loaded out;
@@ -113,14 +133,17 @@ Loaded load_bytes(const std::string& path, FileBytes file)
                         + ", en er is " + byte_count_text(file.headroom)
                         + " geheugen vrij, minder dan de drie keer de grootte van het bestand die "
                           "Orbelin ervoor nodig kan hebben.");
+        out.result.unusable_line = unusable_line(path, "te groot voor het vrije geheugen");
         return out;
     }
     if (file.status == FileBytes::Status::NoMemory) {
         out.result.error = no_memory_to_read(path);
+        out.result.unusable_line = unusable_line(path, "niet genoeg geheugen vrij");
         return out;
     }
     if (file.status == FileBytes::Status::Failed) {
         out.result.error = error_box("Fout", "Kan " + path + " niet lezen: " + file.failure + ".");
+        out.result.unusable_line = unusable_line(path, file.failure);
         return out;
     }
 
@@ -129,6 +152,8 @@ Loaded load_bytes(const std::string& path, FileBytes file)
         out.result.error = error_box(
             "Fout", path + " is geen geldige UTF-8-tekst: de byte op positie " + std::to_string(*bad)
                         + " (geteld vanaf 0) hoort niet bij een geldig UTF-8-teken.");
+        out.result.unusable_line =
+            unusable_line(path, "geen UTF-8 op " + place_in(text, static_cast<std::size_t>(*bad)));
         return out;
     }
     const std::size_t begin = text.find('[');
@@ -136,6 +161,7 @@ Loaded load_bytes(const std::string& path, FileBytes file)
     if (begin == std::string_view::npos || last == std::string_view::npos) {
         out.result.error =
             error_box("Fout", "Geen geldige data-array [...] gevonden in " + file_name_of(path));
+        out.result.unusable_line = unusable_line(path, "geen data-array [...]");
         return out;
     }
     const std::size_t end = last + 1;
@@ -150,6 +176,7 @@ Loaded load_bytes(const std::string& path, FileBytes file)
         const std::string name = file_name_of(path);
         out.result.error = error_box("Fout in " + name, "Kan " + name + " niet inlezen vanwege een "
                                      "opmaakfout.\n\nDetails: " + fault->description);
+        out.result.unusable_line = unusable_line(path, place_in(doc.source().view(), begin + fault->at));
         return out;
     }
     out.result.data = Dashboard(std::move(doc));
@@ -168,6 +195,7 @@ template <class Read> Loaded load_from(const std::string& path, Read read)
     } catch (const std::bad_alloc&) {
         out = Loaded{};
         out.result.error = no_memory_to_read(path);
+        out.result.unusable_line = unusable_line(path, "niet genoeg geheugen vrij");
     }
     return out;
 }

@@ -22,6 +22,10 @@ inline constexpr std::string_view FILENAME = "data.js";
 struct LoadResult {
     Dashboard data;                // empty when the file is missing or cannot be used
     std::optional<Message> error;  // the box to show, if any
+    // With `error`: the same in one line, which the editor shows at the top of its pages while
+    // the file cannot be used. It names the file, where it could not be read (the line and
+    // column of a fault) or why, and says that nothing is saved until it is mended.
+    std::string unusable_line;
     bool missing = false;          // nothing at the path: no error for the editor
     // The text around the array holds more than the frame a save writes ("const dashboardData
     // = " and ";", white space aside): a comment, another name, an export. A save drops it, so

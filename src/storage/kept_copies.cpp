@@ -129,25 +129,28 @@ SaveTarget save_target(const std::string& path)
     return save;
 }
 
+int copy_content(const platform::File& from, const platform::File& to)
+{
+    char buffer[64 * 1024];
+    std::uint64_t at = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (int failed = platform::read_at(from.fd(), buffer, sizeof buffer, at, got))
+            return failed;
+        if (got == 0)
+            return 0;
+        if (int failed = platform::write_all(to, {buffer, got}))
+            return failed;
+        at += got;
+    }
+}
+
 std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save)
 {
     if (save.info.kind != platform::Kind::Regular)
         return CopyFailed{"het is geen gewoon bestand"};
     NewFile file;
-    file.fill = [&save](const platform::File& copy) {
-        char buffer[64 * 1024];
-        std::uint64_t at = 0;
-        for (;;) {
-            std::size_t got = 0;
-            if (int failed = platform::read_at(save.file.fd(), buffer, sizeof buffer, at, got))
-                return failed;
-            if (got == 0)
-                return 0;
-            if (int failed = platform::write_all(copy, {buffer, got}))
-                return failed;
-            at += got;
-        }
-    };
+    file.fill = [&save](const platform::File& copy) { return copy_content(save.file, copy); };
     auto kept = keep(save.backups, save.pinned.folder, std::move(file), save.info.mode, kMaxBackups);
     if (auto* made = std::get_if<CopyMade>(&kept))
         return std::move(*made);

@@ -50,6 +50,8 @@ struct CopyMade {
 };
 struct CopyFailed { std::string cause; }; // in Dutch
 
+// Writes all of `from`, from its start, at `to`'s position: 0 or the errno of the failure.
+int copy_content(const platform::File& from, const platform::File& to);
 // A backup of the file a save replaces (save.file), with its permission bits.
 std::variant<CopyMade, CopyFailed> keep_backup(const SaveTarget& save);
 // A copy of `old`, the content of the file a save overwrites, with the permission bits `mode`.

@@ -218,45 +218,24 @@ void VersionKeeper::keep_renamed()
     if (name_link() || !problem_.empty())
         return;
     // Another file system, or none with hard links: the content is copied.
-    NewFile file;
-    file.folder = folder_path_;
-    file.name = name_;
-    file.mode = 0600;
-    file.at = &folder_;
-    file.fill = [this](const platform::File& copy) {
-        char buffer[64 * 1024];
-        std::uint64_t at = 0;
-        for (;;) {
-            std::size_t got = 0;
-            if (int failed = platform::read_at(save_.file.fd(), buffer, sizeof buffer, at, got))
-                return failed;
-            if (got == 0)
-                return 0;
-            if (int failed = platform::write_all(copy, {buffer, got}))
-                return failed;
-            at += got;
-        }
-    };
-    Written written = add_file(file, kMaxRepeats);
-    if (written.error || written.folder_error) {
-        if (!written.error)
-            (void)platform::remove_file(written.path);
-        problem_ = folder_path_ + ": " + cause_of(written.error ? written.error : written.folder_error);
-        return;
-    }
-    kept_ = std::move(written.path);
+    write_copy([this](const platform::File& copy) { return copy_content(save_.file, copy); });
 }
 
 void VersionKeeper::keep_copy(std::string_view old)
 {
     if (!kept_.empty() || !open_folder())
         return;
+    write_copy([old](const platform::File& copy) { return platform::write_all(copy, old); });
+}
+
+void VersionKeeper::write_copy(std::function<int(const platform::File&)> fill)
+{
     NewFile file;
     file.folder = folder_path_;
     file.name = name_;
     file.mode = 0600;
     file.at = &folder_;
-    file.fill = [old](const platform::File& copy) { return platform::write_all(copy, old); };
+    file.fill = std::move(fill);
     Written written = add_file(file, kMaxRepeats);
     if (written.error || written.folder_error) {
         if (!written.error)

@@ -16,6 +16,7 @@
 #include "kept_copies.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,8 @@ public:
 private:
     void keep_renamed();
     void keep_copy(std::string_view old);
+    // Writes a copy through `fill` as the version, whole and on disk before it is named.
+    void write_copy(std::function<int(const platform::File&)> fill);
     bool open_folder();
     bool name_link();
 

@@ -31,6 +31,17 @@ TEST(SearchKey, FoldsCaseAccentsAndLeadingEmoji)
         {"  \t Straße", "strasse"},
         {"ＦＵＬＬ ﬁx²", "full fix2"},
         {"İstanbul", "istanbul"},
+        // Letters without a decomposition, small and capital, as Latin-ASCII spells them.
+        {"Søren Ørsted", "soren orsted"},
+        {"Æsir æble", "aesir aeble"},
+        {"Œuvre cœur", "oeuvre coeur"},
+        {"Łódź Wałęsa", "lodz walesa"},
+        {"Đakovo đak", "dakovo dak"},
+        {"Þór þorn", "thor thorn"},
+        {"ẞ Groß", "ss gross"},
+        {"Ðóra", "dora"},
+        {"Ħal Ġħaxaq", "hal ghaxaq"},
+        {"ı Ŋ ŧ ĸ ƒ", "i n t q f"},
         {"Ελλάδα", "ελλαδα"},
         {"Rock 🎸 live", "rock 🎸 live"},   // only emoji at the start are left out
         {"10 🎵", "10 🎵"},                 // a digit is no emoji

@@ -6,6 +6,7 @@
 #include "picker_combo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -286,6 +288,27 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     start(broken);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
+    // Both pages say so in a line at their very top, which takes no keyboard.
+    const QString line = "data.js kon niet worden ingelezen (regel 1, kolom 34): er wordt niets "
+                         "opgeslagen tot het bestand hersteld is.";
+    const auto lines_shown = [this] {
+        QStringList shown;
+        for (QWidget* page : {gui->tab_add, gui->tab_manage}) {
+            gui->notebook->setCurrentWidget(page);
+            QLabel* top = page->findChild<QLabel*>("unusable_file_line");
+            if (!top || top->isHidden())
+                continue;
+            const bool at_top = std::ranges::none_of(
+                page->findChildren<QWidget*>(), [&](const QWidget* other) {
+                    return other != top && !other->isAncestorOf(top) && other->isVisibleTo(page)
+                        && other->mapTo(page, QPoint(0, 0)).y() < top->geometry().bottom();
+                });
+            if (at_top && top->focusPolicy() == Qt::NoFocus)
+                shown << top->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
 
     fill_form("G", "N");
     press_add();
@@ -299,6 +322,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
 
     replace_by_rename(kOutside);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->group_cb->list() == kOutsideGroups; }, kNoticeMs));
+    EXPECT_EQ(lines_shown(), QStringList{}) << "gone once the file is read";
     boxes.boxes.clear();
     press_add();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -312,6 +336,7 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Fout in data.js");
     EXPECT_TRUE(gui->group_cb->list().isEmpty());
+    EXPECT_EQ(lines_shown(), (QStringList{line, line}));
     gui->name_entry->setText("N2");
     press_add();
     EXPECT_EQ(dir.read("data.js"), broken);

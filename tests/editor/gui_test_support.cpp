@@ -4,7 +4,9 @@
 #include "data_file.h"
 #include "json_reader.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -165,6 +167,25 @@ void EditorTest::press(const QString& button_text)
     QPushButton* button = find_button(gui->tab_manage, button_text);
     ASSERT_NE(button, nullptr) << button_text.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+bool give_keyboard(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor(
+        [window] {
+            QProcess focus;
+            focus.start("xdotool", {"getwindowfocus"});
+            focus.waitForFinished(5000);
+            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
+                && QApplication::activeWindow() == window;
+        },
+        5000);
 }
 
 } // namespace orbelin::test

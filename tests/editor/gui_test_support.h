@@ -88,6 +88,12 @@ void click_row(QTreeView* tree, const QString& path_code);
 QString selected_code(const QTreeView* tree); // empty when no row is selected
 QPushButton* find_button(const QWidget* parent, const QString& text);
 
+// In a real X server: runs xdotool with `args`, true when it succeeded.
+bool xdotool(const QStringList& args);
+// Gives `window` the keyboard, as a window manager would on showing it, and waits until the X
+// server sends keys to it and Qt counts it as the active window.
+bool give_keyboard(QWidget* window);
+
 // An editor over data.js in a fresh folder, with boxes recorded, its window shown and active.
 class EditorTest : public ::testing::Test {
 protected:

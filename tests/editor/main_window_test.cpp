@@ -209,6 +209,8 @@ TEST_F(MainWindow, AddFormLayout)
         {"YouTube URL:", gui->url_entry, 35},
     };
     QList<QLabel*> labels = gui->tab_add->findChildren<QLabel*>();
+    // Above the form, the line shown while the file cannot be used (hidden here).
+    EXPECT_EQ(labels.removeIf([](const QLabel* l) { return l->objectName() == "unusable_file_line"; }), 1);
     ASSERT_EQ(labels.size(), 6);
     int column_1_left = 0;
     int column_1_right = 0;

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,6 +36,7 @@ namespace orbelin::ui {
 namespace {
 
 using test::data_file_for;
+using test::give_keyboard;
 
 const std::string kFixture = data_file_for(R"([
 {"group": "Beeld", "categories": [
@@ -51,7 +53,8 @@ const std::string kFixture = data_file_for(R"([
 ])");
 
 // The case CTest set up: "default" (the default font at 96 DPI), "large-font" (a 14 point
-// desktop font) or "double-scale" (QT_SCALE_FACTOR=2 on a screen too small for that).
+// desktop font), "double-scale" (QT_SCALE_FACTOR=2 on a screen too small for that) or
+// "double-scale-small-screen" (the same on a screen too small even for the add page's form).
 std::string look()
 {
     const char* value = std::getenv("ORBELIN_TEST_LOOK");
@@ -69,20 +72,28 @@ QString describe(const QWidget* widget)
         + widget->objectName();
 }
 
-// Every shown widget inside `window` that is cut: one that sticks out of its parent, a label or
-// button smaller than its text needs, a tab beyond its tab bar.
+// Every shown widget inside `window` that is cut: one that sticks out of its parent (other than
+// the content of a scroll area), a label or button smaller than its text needs, an entry or
+// picker lower than its text, a tab beyond its tab bar.
 QStringList cut_widgets(const QWidget* window)
 {
     QStringList cut;
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisible() || widget->isWindow())
             continue;
-        if (!widget->parentWidget()->rect().contains(widget->geometry()))
+        const auto* area = qobject_cast<const QScrollArea*>(widget->parentWidget()->parentWidget());
+        const bool scrolled = area && area->widget() == widget;
+        if (!scrolled && !widget->parentWidget()->rect().contains(widget->geometry()))
             cut << describe(widget) + " sticks out of its parent";
         const bool has_text =
             qobject_cast<const QLabel*>(widget) || qobject_cast<const QPushButton*>(widget);
         if (has_text && widget->size() != widget->size().expandedTo(widget->minimumSizeHint()))
             cut << describe(widget) + " is smaller than its text";
+        // A field may be drawn tighter than the style would have it, never below its text.
+        const bool field =
+            qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget);
+        if (field && widget->height() < widget->fontMetrics().height())
+            cut << describe(widget) + " is lower than its text";
         if (auto* tabs = qobject_cast<const QTabBar*>(widget))
             for (int i = 0; i < tabs->count(); ++i)
                 if (!tabs->rect().contains(tabs->tabRect(i)))
@@ -138,22 +149,6 @@ int clearly_different_pixels(const QImage& a, const QImage& b)
                 ++count;
         }
     return count;
-}
-
-// Gives `window` the keyboard, as a window manager would on showing it, and waits until the X
-// server sends keys to it and Qt counts it as the active window.
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess xdotool;
-            xdotool.start("xdotool", {"getwindowfocus"});
-            xdotool.waitForFinished(5000);
-            return xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
 }
 
 // The action buttons' text keeps its proportion to the desktop's font: the size the layout gives
@@ -232,15 +227,32 @@ TEST_F(RealWindow, WindowsShowTheirContentWholeAndTheDialogIsTransient)
         EXPECT_EQ(QApplication::font().family(), "DejaVu Sans");
         EXPECT_EQ(QApplication::font().pointSize(), 14);
     }
-    if (look() == "double-scale") {
+    if (look().starts_with("double-scale")) {
         EXPECT_EQ(root.devicePixelRatio(), 2.0);
         EXPECT_LT(root.screen()->availableGeometry().height(), 700) << "a screen too small";
+    }
+    if (look() == "double-scale-small-screen") {
+        EXPECT_LT(root.screen()->availableGeometry().height(), root.minimumSizeHint().height())
+            << "a screen too small for the form";
     }
     expect_fitted(&root, QSize(680, 700));
     EXPECT_EQ(root.minimumSize(), root.maximumSize()) << "the user cannot resize it";
     expect_button_text_with_desktop(&root);
     EXPECT_EQ(cut_widgets(&root), QStringList()) << "the add page";
     shoot(&root, ("add_page_" + look()).c_str());
+    if (look() == "double-scale-small-screen") {
+        // The form scrolls: the keyboard brings the add button into view.
+        QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
+        ASSERT_TRUE(give_keyboard(&root));
+        gui->url_entry->setFocus(Qt::TabFocusReason);
+        QProcess::execute("xdotool", {"key", "Tab"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return add->hasFocus(); }, 5000));
+        auto* area = gui->tab_add->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        const QRect shown = add->rect().translated(add->mapTo(area->viewport(), QPoint(0, 0)));
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.y() << "+" << shown.height();
+        gui->notebook->tabBar()->setFocus();
+    }
     open_structure_page();
     EXPECT_EQ(cut_widgets(&root), QStringList()) << "the structure page";
     shoot(&root, ("structure_page_" + look()).c_str());

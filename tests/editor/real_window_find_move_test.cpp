@@ -3,22 +3,34 @@
 // data.js read back after every move.
 #include "dashboard_gui.h"
 #include "gui_test_support.h"
+#include "picker_combo.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QImage>
+#include <QCursor>
+#include <QWindow>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ranges>
+#include <string_view>
 
 namespace orbelin::ui {
 namespace {
 
 using test::data_file_for;
+using test::give_keyboard;
+using test::xdotool;
 using test::selected_code;
 using test::tree_rows;
 
@@ -51,27 +63,6 @@ const QStringList kRows = {
     "    📂 Koor",
     "      📺 Steve Mould",
 };
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
-}
-
-// Gives the main window the keyboard as a window manager would, and waits until the X server
-// sends keys to it.
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess focus;
-            focus.start("xdotool", {"getwindowfocus"});
-            focus.waitForFinished(5000);
-            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
-}
 
 class FindAndMove : public test::EditorTest {
 protected:
@@ -152,6 +143,63 @@ protected:
         QTest::qWait(300); // the move runs once the drag is over
     }
 };
+
+// Only Tab and Shift+Tab into the tree select the row its focus frame is on: the keyboard that
+// comes back to a rebuilt tree after a page switch or a box leaves it with no row selected, so
+// that "Verwijderen" asks about nothing. No window manager here hands the keyboard on.
+TEST_F(FindAndMove, OnlyTabIntoTheTreeSelectsTheFocusRow)
+{
+    test::click_row(gui->tree, "ch_0_0_0_1");
+    ASSERT_TRUE(xdotool({"key", "ctrl+Tab"}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gui->notebook->currentIndex() == 0; }, 5000));
+    // Off the first picker, where the keys' release would count as typing.
+    QPushButton* add = test::find_button(gui->tab_add, "➕ Kanaal Toevoegen & Opslaan");
+    add->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);
+    gui->group_cb->set_text("Muziek");
+    gui->cat_cb->set_text("Zang");
+    gui->sub_cb->set_text("Koor");
+    gui->name_entry->setText("Nieuw koor");
+    gui->desc_entry->setText("Zang");
+    gui->url_entry->setText("https://www.youtube.com/@nieuwkoor");
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].title, "Succes") << boxes.boxes[0].text.toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), gui->name_entry);
+    ASSERT_TRUE(xdotool({"key", "ctrl+Tab"})); // the page gives the keyboard to its tree again
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gui->notebook->currentIndex() == 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(tree_rows(gui->tree).size(), kRows.size() + 1) << "rebuilt with the new channel";
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), "") << "after a page switch";
+
+    // A box over the window takes the keyboard and gives it back to the tree when it closes.
+    gui->tree->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), gui->tree);
+    {
+        QMessageBox box(QMessageBox::Information, "Vak", "Tekst", QMessageBox::Ok, &root);
+        box.open();
+        ASSERT_TRUE(give_keyboard(&box));
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000));
+    }
+    ASSERT_TRUE(give_keyboard(&root));
+    EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    EXPECT_EQ(selected_code(gui->tree), "") << "after a box";
+
+    // Shift+Tab from the button after the tree, and Tab from the page's tabs.
+    for (const char* keys : {"shift+Tab", "Tab"}) {
+        SCOPED_TRACE(keys);
+        gui->tree->clearSelection();
+        if (std::string_view(keys) == "Tab")
+            gui->notebook->tabBar()->setFocus(Qt::OtherFocusReason);
+        else
+            test::find_button(gui->tab_manage, "⬆️ Omhoog")->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(xdotool({"key", keys}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return gui->tree->hasFocus(); }, 5000));
+        EXPECT_EQ(selected_code(gui->tree), "g_0");
+    }
+}
 
 TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
 {
@@ -235,14 +283,47 @@ TEST_F(FindAndMove, TypingFindsRowsByPartOfTheirNameOrUrl)
     EXPECT_EQ(selected_code(gui->tree), "ch_0_0_1_0");
 }
 
-TEST_F(FindAndMove, TheEntryClosesAfterAPauseOrAClickAndOpensWithCtrlF)
+TEST_F(FindAndMove, TheEntryStaysOpenWhileItHasTheKeyboardAndF3GoesOnAfterIt)
 {
     test::click_row(gui->tree, "g_0");
-    type("koor");
+    type("steve");
     ASSERT_TRUE(searching());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !searching(); }, 3000)) << "a pause closes it";
-    EXPECT_EQ(selected_code(gui->tree), "s_1_0_0");
+    EXPECT_EQ(count(), "1 van 3");
+    // Time to read the count: the entry waits, and Down and F3 still go to the next matches.
+    QTest::qWait(3000);
+    ASSERT_TRUE(searching()) << "closed without a key";
+    EXPECT_EQ(QApplication::focusWidget(), entry());
+    key(Qt::Key_Down);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
+    EXPECT_EQ(count(), "2 van 3");
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+    EXPECT_EQ(count(), "3 van 3");
+
+    // Closed, F3 and Shift+F3 go on with "steve" from the row selected, round the ends.
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(searching());
     EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+    } steps[] = {
+        {{}, "ch_0_0_0_0"}, {{}, "ch_0_0_0_1"}, {Qt::ShiftModifier, "ch_0_0_0_0"},
+        {Qt::ShiftModifier, "ch_1_0_0_0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.selected);
+        key(Qt::Key_F3, step.modifiers);
+        EXPECT_EQ(selected_code(gui->tree), step.selected);
+        EXPECT_FALSE(searching());
+        EXPECT_EQ(QApplication::focusWidget(), gui->tree);
+    }
+    test::click_row(gui->tree, "ch_0_0_1_0"); // "Été", between the second and the third
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_1_0_0_0");
+    test::click_row(gui->tree, "ch_0_0_1_0");
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_0_0_1");
 
     // Ctrl+F anywhere on the page opens it empty, with the keyboard.
     press("⬆️ Omhoog"); // the button takes the keyboard; moves the subcategory nowhere
@@ -257,6 +338,8 @@ TEST_F(FindAndMove, TheEntryClosesAfterAPauseOrAClickAndOpensWithCtrlF)
     test::click_row(gui->tree, "g_1"); // a click elsewhere
     EXPECT_FALSE(searching());
     EXPECT_EQ(selected_code(gui->tree), "g_1");
+    key(Qt::Key_F3);
+    EXPECT_EQ(selected_code(gui->tree), "ch_0_1_0_0") << "the text searched last";
 }
 
 TEST_F(FindAndMove, ADraggedChannelLandsInAnotherGroupsSubcategory)
@@ -291,6 +374,78 @@ TEST_F(FindAndMove, ADraggedChannelLandsInAnotherGroupsSubcategory)
     EXPECT_EQ(tree_rows(gui->tree).mid(8), (QStringList{
         "📂 [Muziek]", "  📁 [Zang]", "    📂 Koor", "      📺 Été", "      📺 Steve Mould",
         "      📺 Steve Ramsey"}));
+}
+
+// While a row is dragged, the user sees where it lands: its picture stands off the row under
+// the pointer, a row that takes the drop is filled over the tree's width, and the line between
+// two rows runs across it.
+TEST_F(FindAndMove, ADragLeavesTheRowUnderThePointerAndItsMarkInSight)
+{
+    QWidget* rows = gui->tree->viewport();
+    const QColor base = rows->palette().color(QPalette::Base);
+    // Whether the pixel at x in row y, over the tree's width, is clearly not the background.
+    const auto marked = [&](const QImage& image, int x, int y) {
+        const QColor p = image.pixelColor(x, y);
+        return std::abs(p.red() - base.red()) + std::abs(p.green() - base.green())
+            + std::abs(p.blue() - base.blue()) > 30;
+    };
+    // Holds the drag over `to` for a while, and there calls `look` once with the tree's rows
+    // as drawn and the drag's picture on the screen.
+    const auto hold_over = [&](QPoint from, QPoint to,
+                               const std::function<void(const QImage&, QRect)>& look) {
+        bool looked = false;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (looked || (QCursor::pos() - to).manhattanLength() > 1)
+                return;
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (window->isVisible()
+                    && QByteArray(window->metaObject()->className()) == "QShapedPixmapWindow") {
+                    looked = true;
+                    look(rows->grab().toImage(), window->geometry());
+                }
+        });
+        poll.start();
+        auto at = [](QPoint p) { return QStringList{"mousemove", QString::number(p.x()),
+                                                    QString::number(p.y())}; };
+        QStringList steps = at(from) + QStringList{"mousedown", "1", "sleep", "0.2"};
+        for (int i = 1; i <= 4; ++i)
+            steps += at(from + (to - from) * i / 4) + QStringList{"sleep", "0.2"};
+        steps += at(to) + QStringList{"sleep", "1", "mousemove", "5", "5", "sleep", "0.3",
+                                      "mouseup", "1"}; // let go outside the window: no move
+        QProcess mouse;
+        mouse.start("xdotool", steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mouse.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_TRUE(looked) << "no drag picture over the target";
+        QTest::qWait(300);
+    };
+    const auto row_on_screen = [&](const char* code) {
+        const QRect cell = gui->tree->visualRect(test::find_row(gui->tree, code));
+        return QRect(rows->mapToGlobal(QPoint(0, cell.top())), QSize(rows->width(), cell.height()));
+    };
+
+    // Onto the subcategory "Koor", which takes a channel.
+    const QRect koor = row_on_screen("s_1_0_0");
+    hold_over(on_screen("ch_0_0_0_1"), koor.center(), [&](const QImage& image, QRect picture) {
+        EXPECT_FALSE(picture.intersects(koor)) << "the picture covers the row under the pointer";
+        const int y = rows->mapFromGlobal(koor.center()).y();
+        for (int x : {2, rows->width() / 2, rows->width() - 3})
+            EXPECT_TRUE(marked(image, x, y)) << "the row that takes it, at x " << x;
+    });
+    // Between the two channels of Natuurkunde: the line at the upper edge of the second.
+    const QRect ramsey = row_on_screen("ch_0_0_0_1");
+    const QPoint edge(ramsey.center().x(), ramsey.top() + 2);
+    hold_over(on_screen("ch_0_0_1_0"), edge, [&](const QImage& image, QRect picture) {
+        EXPECT_FALSE(picture.intersects(QRect(edge - QPoint(0, ramsey.height() / 2),
+                                              QSize(1, ramsey.height()))))
+            << "the picture covers the line";
+        const int y = rows->mapFromGlobal(ramsey.topLeft()).y();
+        for (int x : {2, rows->width() / 2, rows->width() - 3})
+            EXPECT_TRUE(marked(image, x, y) || marked(image, x, y - 1))
+                << "the line across the width, at x " << x;
+    });
+    EXPECT_EQ(tree_rows(gui->tree), kRows) << "let go outside: nothing moved";
 }
 
 TEST_F(FindAndMove, CtrlXAndCtrlVMoveEachLevel)

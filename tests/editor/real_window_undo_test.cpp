@@ -24,6 +24,8 @@ namespace orbelin::ui {
 namespace {
 
 using test::data_file_for;
+using test::give_keyboard;
+using test::xdotool;
 using test::selected_code;
 using test::tree_rows;
 
@@ -37,26 +39,6 @@ const std::string kJson = R"([
     {"name": "Proeven", "channels": [{"name": "Mould", "desc": "", "url": "https://www.youtube.com/@SteveMould"}]}]}]},
 {"group": "Muziek", "categories": [{"name": "Wetenschap", "subcategories": []}]}
 ])";
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
-}
-
-// The main window gets the keyboard as a window manager would give it.
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess focus;
-            focus.start("xdotool", {"getwindowfocus"});
-            focus.waitForFinished(5000);
-            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
-}
 
 class Undo : public test::EditorTest {
 protected:

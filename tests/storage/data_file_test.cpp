@@ -111,6 +111,35 @@ TEST_F(DataFileTest, FaultIsPlacedWithinTheArrayTextNotTheFile)
     EXPECT_NE(later_line.error->text.find("line 3 column 5"), std::string::npos) << later_line.error->text;
 }
 
+// The one line the editor shows while the file cannot be used places a fault in the file as a
+// text editor shows it, whatever line the array starts on.
+TEST_F(DataFileTest, UnusableFileIsSaidInOneLineThatPlacesTheFaultInTheFile)
+{
+    const std::string after = ": er wordt niets opgeslagen tot het bestand hersteld is.";
+    struct Case {
+        std::string_view content;
+        std::string why;
+    } cases[] = {
+        {"// a\n// b\nconst dashboardData = [1 2];", " (regel 3, kolom 26)"},
+        {"// a\nconst dashboardData = [\n    1,\n    x\n];", " (regel 4, kolom 5)"},
+        {"const dashboardData = [\n  {\"name\": \"Søren\" \"x\"}];", " (regel 2, kolom 20)"},
+        {"[\"ab\xFF\"]", " (geen UTF-8 op regel 1, kolom 5)"},
+        {"[\n\"é\xFF\"]", " (geen UTF-8 op regel 2, kolom 3)"},
+        {"const dashboardData = {};", " (geen data-array [...])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        LoadResult result = read(c.content);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.unusable_line, "data.js kon niet worden ingelezen" + c.why + after);
+    }
+    EXPECT_EQ(read("[]").unusable_line, "");
+    ASSERT_EQ(::mkdir(at("map.js").c_str(), 0755), 0);
+    const std::string directory = read_data_file(at("map.js")).unusable_line;
+    EXPECT_TRUE(directory.starts_with("map.js kon niet worden ingelezen (")) << directory;
+    EXPECT_TRUE(directory.ends_with(after)) << directory;
+}
+
 TEST_F(DataFileTest, FileThatCannotBeReadShowsFoutNamingTheCause)
 {
     // Invalid UTF-8 names the offset of the first bad byte in the file.
