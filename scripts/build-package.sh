@@ -2,14 +2,19 @@
 # Installs what is missing, builds Orbelin in Release and makes the Debian package with CPack,
 # then checks it: its fields and contents with dpkg-deb, and lintian, which must report no
 # error. Prints the package's path last.
-# Usage: build-package.sh [arm64]
+# Usage: build-package.sh [arm64|windows]
 #   (none)  for this machine: the "editor" preset, in build/
 #   arm64   for arm64: the editor's cross-build (scripts/cross-build.sh arm64-editor), in
 #           build-arm64-editor/, stripped by the cross binutils, its Depends from the arm64
 #           sysroot's symbols and shlibs files
+#   windows not a Debian package: the zip and the installer for Windows, from the editor's
+#           Windows build (scripts/windows-package.sh)
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 arch=${1:-$(dpkg --print-architecture)}
+if [ "$arch" = windows ]; then
+    exec bash "$project/scripts/windows-package.sh"
+fi
 
 bash "$project/scripts/install-deps.sh" package
 cd "$project"
@@ -21,7 +26,7 @@ elif [ "$arch" = arm64 ]; then
     build=build-arm64-editor
     bash "$project/scripts/cross-build.sh" arm64-editor
 else
-    echo "Usage: build-package.sh [arm64]" >&2
+    echo "Usage: build-package.sh [arm64|windows]" >&2
     exit 2
 fi
 rm -f "$build"/orbelin_*.deb

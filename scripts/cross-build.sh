@@ -2,7 +2,7 @@
 # Builds orbelin-data and the data layer's tests (for arm64 also the editor) for another
 # processor or system and leaves a wrapper that runs the tool there through an emulator, taking
 # the same arguments.
-# Usage: cross-build.sh arm64|arm64-editor|windows
+# Usage: cross-build.sh arm64|arm64-editor|windows|windows-editor
 #   arm64   build-arm64/, with Debian's g++-aarch64-linux-gnu; runs under qemu-aarch64
 #           (build-arm64/run-orbelin-data). The libraries come from Debian's arm64 packages,
 #           unpacked into build-arm64/sysroot by an apt of the script's own, so that the
@@ -17,6 +17,12 @@
 #           has no Windows builds of the libraries: simdjson and ICU come from Debian's source
 #           packages, fetched by the same kind of private apt, GoogleTest from /usr/src/googletest,
 #           all built as static libraries by scripts/windows-deps.
+#   windows-editor
+#           build-windows-editor/: the editor, orbelin-data and the editor's offscreen tests
+#           for Windows, against Qt built from Debian's qtbase source (once per version and
+#           recipe, kept in ${XDG_CACHE_HOME:-~/.cache}/orbelin/); build-windows-editor/dist
+#           holds what a Windows user runs, build-windows-editor/run-orbelin starts the editor
+#           under wine64 (scripts/windows-editor.sh).
 # Then: ctest --test-dir build-ARCH runs the tests under the emulator (in build-arm64-editor/,
 # those that scripts/run-tests.sh names).
 set -euo pipefail
@@ -24,8 +30,10 @@ project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 case "${1:-}" in
   arm64|arm64-editor) triplet=aarch64-linux-gnu; emulator=qemu-aarch64; loader=lib/ld-linux-aarch64.so.1; tools=(g++-aarch64-linux-gnu qemu-user) ;;
-  windows) tools=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;
-  *) echo "Usage: cross-build.sh arm64|arm64-editor|windows" >&2; exit 2 ;;
+  windows) tools=(g++-mingw-w64-x86-64-posix wine64 googletest icu-devtools dpkg-dev) ;;
+  windows-editor) tools=(g++-mingw-w64-x86-64-posix wine64 googletest ninja-build icu-devtools dpkg-dev imagemagick
+    nsis zip unzip file) ;;
+  *) echo "Usage: cross-build.sh arm64|arm64-editor|windows|windows-editor" >&2; exit 2 ;;
 esac
 arch=${1%-editor}
 build=$project/build-$arch
@@ -44,8 +52,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$arch" = windows ]; then
+if [ "$1" = windows ]; then
   exec bash "$project/scripts/windows-deps/build-windows.sh" "$build"
+fi
+if [ "$1" = windows-editor ]; then
+  exec bash "$project/scripts/windows-editor.sh" "$project/build-windows-editor"
 fi
 
 # The libraries, from Debian's arm64 packages, once.

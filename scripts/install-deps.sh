@@ -19,7 +19,8 @@ case "${1:-run}" in
   test) packages+=("${package_tools[@]}" python3 libgtest-dev libgmock-dev libx11-dev xvfb xauth x11-utils x11-apps xdotool imagemagick
     fonts-dejavu-core dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     fontconfig fonts-noto-core fonts-liberation2 fonts-cantarell
-    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64) ;; # the last four: the arm64 and Windows cross-builds (scripts/cross-build.sh)
+    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64 icu-devtools ninja-build
+    nsis zip unzip) ;; # the last nine: the arm64 and Windows cross-builds (scripts/cross-build.sh), Windows' zip and installer
   bench) packages+=(time python3 linux-perf xvfb libxcb-damage0-dev) ;;
 esac
 

@@ -5,8 +5,11 @@
 # arm64 cross-build under qemu (build-arm64/), for the editor's arm64 cross-build
 # (build-arm64-editor/, its offscreen tests) and for the data layer's Windows cross-build under
 # wine (build-windows/), with the fault sweeps (tests/faults: the native and portable builds all
-# of them, Windows the small sweep and the save without hard links), then builds the Debian
-# packages, in the editor's build (build/) and in its arm64 cross-build, and checks them.
+# of them, Windows the small sweep and the save without hard links), for the editor's Windows
+# cross-build (build-windows-editor/, Qt built from Debian's source once and kept in the user's
+# cache folder: its offscreen tests and one real window under wine), then builds the Debian
+# packages, in the editor's build (build/) and in its arm64 cross-build, and the Windows zip
+# and installer, and checks them.
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -41,5 +44,12 @@ bash "$project/scripts/cross-build.sh" windows
 # wine's first start of a program can fail at once while a fresh prefix settles: one more try.
 ctest --test-dir build-windows --output-on-failure --repeat until-pass:2
 bash "$project/tests/tools/same_output_as_portable.sh" build-test/orbelin-data build-windows/run-orbelin-data
+# The editor cross-built for Windows (build-windows-editor/), its offscreen tests and its
+# command line under wine, and its real window under wine driven by keys, whose file must end
+# as the Linux editor's (build-test/orbelin) does.
+bash "$project/scripts/cross-build.sh" windows-editor
+ctest --test-dir build-windows-editor -j "$(nproc)" --output-on-failure --repeat until-pass:2 \
+  -R '^((main_window|add_page|manage_page|edit_dialog)_test|file_change_test|command_line_test|wine_real_window_test)$'
 bash "$project/scripts/build-package.sh"
 bash "$project/scripts/build-package.sh" arm64
+bash "$project/scripts/build-package.sh" windows

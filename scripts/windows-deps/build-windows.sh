@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Windows half of cross-build.sh, once its compiler and wine are installed: the libraries
 # from Debian's source packages, then the portable targets, and the wrapper that runs the tool
-# through wine. Usage: build-windows.sh BUILD_FOLDER
+# through wine. With --libraries-only, only the libraries (in BUILD_FOLDER/deps), for the
+# editor's build (scripts/windows-editor.sh), which links the same.
+# Usage: build-windows.sh BUILD_FOLDER [--libraries-only]
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$1
+libraries_only=${2:-}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 sources=$build/sources
@@ -41,30 +44,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR "$build/wine.sh")
 EOF2
 
-# simdjson and ICU: the source packages of the machine's Debian release, through an apt with a
-# deb-src line, lists and cache of its own (the machine's sources and state stay as they are).
+# simdjson and ICU: the source packages of the machine's Debian release.
 source_packages=(simdjson icu)
-if [ ! -f "$sources/.complete" ] || [ "$(cat "$sources/.complete")" != "${source_packages[*]}" ]; then
+sources_made="dpkg-source ${source_packages[*]}" # unpacked with Debian's patches
+if [ ! -f "$sources/.complete" ] || [ "$(cat "$sources/.complete")" != "$sources_made" ]; then
   rm -rf "$sources"
-  apt_dir=$sources/apt
-  mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/etc"
-  touch "$apt_dir/state/status"
-  # shellcheck source=/dev/null
-  . /etc/os-release
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
-    >"$apt_dir/etc/sources.list"
-  apt_options=(
-    -o "Dir::State=$apt_dir/state" -o "Dir::State::status=$apt_dir/state/status"
-    -o "Dir::Cache=$apt_dir/cache" -o "Dir::Etc::SourceList=$apt_dir/etc/sources.list"
-    -o "Dir::Etc::SourceParts=$apt_dir/etc/none" -o "APT::Sandbox::User=root"
-  )
-  apt-get "${apt_options[@]}" update -q
-  (cd "$sources" && apt-get "${apt_options[@]}" source --download-only "${source_packages[@]}")
-  for package in "${source_packages[@]}"; do
-    mkdir -p "$sources/$package"
-    tar -xzf "$sources/${package}"_*.orig.tar.gz -C "$sources/$package" --strip-components=1
-  done
-  echo "${source_packages[*]}" >"$sources/.complete"
+  bash "$project/scripts/windows-deps/debian-source.sh" "$sources" "${source_packages[@]}"
+  echo "$sources_made" >"$sources/.complete"
 fi
 
 # Built again when their build changes.
@@ -78,6 +64,7 @@ if [ ! -f "$deps/.complete" ] || [ "$(cat "$deps/.complete")" != "$deps_recipe" 
   cmake --install "$build/deps-build" >/dev/null
   echo "$deps_recipe" >"$deps/.complete"
 fi
+[ "$libraries_only" != --libraries-only ] || exit 0
 
 # The portable preset's targets (the data layer, orbelin-data and their tests; no Qt), without
 # the sanitizers, which MinGW lacks.

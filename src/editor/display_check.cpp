@@ -9,11 +9,17 @@ namespace orbelin::ui {
 namespace {
 
 // Qt's window system plugins that connect to a display server: "xcb", and "wayland",
-// "wayland-egl", "wayland-brcm" and the like. A name may carry options after ":".
+// "wayland-egl", "wayland-brcm" and the like. A name may carry options after ":". Without a
+// name, Qt takes X11 or Wayland, except on Windows, whose own plugin needs no display named.
 bool needs_display_server(const QString& platform)
 {
     const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
-    return name.isEmpty() || name == QLatin1String("xcb")
+#ifdef Q_OS_WIN
+    constexpr bool kDefaultNeedsServer = false;
+#else
+    constexpr bool kDefaultNeedsServer = true;
+#endif
+    return (name.isEmpty() && kDefaultNeedsServer) || name == QLatin1String("xcb")
         || name.startsWith(QLatin1String("wayland"));
 }
 

@@ -7,7 +7,7 @@ namespace orbelin::ui {
 
 // False when QT_QPA_PLATFORM leaves Qt to X11 or Wayland (unset, "xcb", "wayland", or a list of
 // those) and neither DISPLAY nor WAYLAND_DISPLAY is set. Other platforms (offscreen, a frame
-// buffer, VNC) need neither.
+// buffer, VNC, Windows' own) need neither.
 bool display_named();
 
 } // namespace orbelin::ui

@@ -1,7 +1,8 @@
 #include "file_watch.h"
 
+#include "argument_bytes.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -15,11 +16,6 @@ namespace {
 constexpr int kQuietMs = 150;
 // When the editor is busy (a box or the edit dialog is open), the next try.
 constexpr int kRetryMs = 400;
-
-QString from_system(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
@@ -37,8 +33,8 @@ FileWatch::FileWatch(std::function<bool()> changed) : changed_(std::move(changed
 
 void FileWatch::follow(const std::optional<PinnedPath>& pinned)
 {
-    const QString folder = pinned ? from_system(pinned->folder_path) : QString();
-    const QString file = pinned ? QDir(folder).filePath(from_system(pinned->name)) : QString();
+    const QString folder = pinned ? path_text(pinned->folder_path) : QString();
+    const QString file = pinned ? QDir(folder).filePath(path_text(pinned->name)) : QString();
     if (file == file_)
         return;
     for (const QStringList& paths : {watcher_.files(), watcher_.directories()})

@@ -5,9 +5,15 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <QRawFont>
+#include <QtEndian>
+#include <cmath>
+#else
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -16,12 +22,22 @@
 namespace orbelin::ui {
 
 namespace {
+// Windows has no "Helvetica" and no fontconfig to resolve it: its Arial has Helvetica's
+// widths, so that a field sized in average characters comes out as on Linux.
+#ifdef Q_OS_WIN
+const QString kEmojiFamily = QStringLiteral("Segoe UI Emoji");
+const QString kHelveticaFamily = QStringLiteral("Arial");
+#else
 const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
-}
+const QString kHelveticaFamily = QStringLiteral("Helvetica");
+#endif
+} // namespace
 
 void load_font_configuration()
 {
+#ifndef Q_OS_WIN
     FcInit();
+#endif
 }
 
 QString emoji_family()
@@ -51,6 +67,26 @@ QFont with_emoji(QFont font)
     font.setFamilies(families);
     return font;
 }
+
+#ifdef Q_OS_WIN
+
+ExtraLineRoom extra_line_room(const QFont& font)
+{
+    // The font's own line from its "hhea" table, which Windows' font engine hands out, scaled
+    // and rounded up to whole pixels as FreeType scales it on Linux.
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray hhea = raw.fontTable("hhea");
+    if (hhea.size() < 8 || raw.unitsPerEm() <= 0)
+        return {};
+    const auto units = [&hhea](int offset) { return qFromBigEndian<qint16>(hhea.constData() + offset); };
+    const qreal scale = QFontInfo(font).pixelSize() / raw.unitsPerEm();
+    const int ascent = static_cast<int>(std::ceil(units(4) * scale));
+    const int descent = static_cast<int>(std::ceil(-units(6) * scale));
+    const QFontMetrics metrics(font);
+    return {std::max(0, metrics.ascent() - ascent), std::max(0, metrics.descent() - descent)};
+}
+
+#else
 
 namespace {
 
@@ -111,9 +147,11 @@ ExtraLineRoom extra_line_room(const QFont& font)
     return extra;
 }
 
+#endif
+
 QFont helvetica(int points, bool bold)
 {
-    QFont font(QStringLiteral("Helvetica"), points, bold ? QFont::Bold : QFont::Normal);
+    QFont font(kHelveticaFamily, points, bold ? QFont::Bold : QFont::Normal);
     return with_emoji(font);
 }
 

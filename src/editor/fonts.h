@@ -1,19 +1,19 @@
-// Fonts of the editor's own widgets. Every explicit font is "Helvetica"; colour emoji come
-// from a second family listed after the text family (listed first, it would take digits and
-// spaces too).
+// Fonts of the editor's own widgets. Every explicit font is "Helvetica" (on Windows Arial, of
+// the same widths); colour emoji come from a second family listed after the text family
+// (listed first, it would take digits and spaces too).
 #pragma once
 
 #include <QFont>
 
 namespace orbelin::ui {
 
-// Fontconfig reads its configuration and font caches at its first use, which takes about as
+// Linux: Fontconfig reads its configuration and font caches at its first use, which takes about as
 // long as the rest of the start-up. Called on a thread of its own at once, it does so while
 // Qt loads its plugins and connects to the display; it must be over before the first font is
 // looked up.
 void load_font_configuration();
 
-// "Noto Color Emoji".
+// "Noto Color Emoji"; on Windows "Segoe UI Emoji".
 QString emoji_family();
 QFont with_emoji(QFont font);
 QFont helvetica(int points, bool bold);

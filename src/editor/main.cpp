@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QIcon>
 #include <QWidget>
 
@@ -22,13 +21,15 @@
 
 namespace {
 
-// The command line as QCoreApplication::arguments() gives it.
-QStringList arguments_of(int argc, char* argv[])
+// The console's bytes: on Windows UTF-8 (prepare_standard_streams makes the console show it), elsewhere
+// the locale's.
+QByteArray console_bytes(const QString& text)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
+#ifdef Q_OS_WIN
+    return text.toUtf8();
+#else
+    return text.toLocal8Bit();
+#endif
 }
 
 void set_window_icon()
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
     // A start needs no application object to read its command line: the QApplication comes
     // after. --help, --version and a wrong call are read again under a QCoreApplication, which
     // needs no display, with Qt's Dutch words for the parser's own texts.
-    CommandLine line = orbelin::ui::read_command_line(arguments_of(argc, argv));
+    CommandLine line = orbelin::ui::read_command_line(orbelin::ui::argument_texts(argc, argv));
     if (line.action != CommandLine::Action::Start) {
         QCoreApplication reader(argc, argv);
         orbelin::ui::prepare_core_application();
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
         line = orbelin::ui::read_command_line(QCoreApplication::arguments());
         font_configuration.join();
         const bool wrong = line.action == CommandLine::Action::WrongCall;
-        std::fputs(line.text.toLocal8Bit().constData(), wrong ? stderr : stdout);
+        std::fputs(console_bytes(line.text).constData(), wrong ? stderr : stdout);
         return wrong ? 2 : 0;
     }
 
@@ -78,7 +79,7 @@ int main(int argc, char* argv[])
     using Choice = CommandLine::Choice;
     if (line.choice == Choice::Last && !line.file) {
         if (std::optional<QString> last = orbelin::ui::last_file())
-            line.file = QFile::encodeName(*last).toStdString();
+            line.file = orbelin::ui::path_bytes(*last);
     }
     // The data file is read while Qt starts, unless the user is yet to pick it.
     std::optional<orbelin::ui::ReadAhead> read_ahead;
@@ -98,9 +99,9 @@ int main(int argc, char* argv[])
                 emoji.join();
                 return 0; // cancelled: nothing is opened, written or remembered
             }
-            line.file = QFile::encodeName(*chosen).toStdString();
+            line.file = orbelin::ui::path_bytes(*chosen);
         }
-        orbelin::ui::remember_last_file(QFile::decodeName(line.file->c_str()));
+        orbelin::ui::remember_last_file(orbelin::ui::path_text(*line.file));
     }
     QWidget root;
     using Gui = orbelin::ui::DashboardGUI;

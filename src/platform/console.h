@@ -15,7 +15,8 @@ std::vector<std::string> arguments(int argc, char** argv);
 // would give its number to the next file opened, the data file perhaps, and a stray write to
 // standard error would land in that file: each closed one is opened on /dev/null (Windows'
 // C runtime keeps the three numbers for them in any case). Windows: the console shows UTF-8,
-// and "\n" stays one byte in output that goes to a file or a pipe, as on the other systems.
+// and "\n" stays one byte in output that goes to a file or a pipe, as on the other systems; a
+// program without a console window of its own writes to the console it was started from.
 void prepare_standard_streams();
 
 } // namespace orbelin::platform

@@ -28,6 +28,14 @@ std::vector<std::string> arguments(int argc, char** argv)
 
 void prepare_standard_streams()
 {
+    // A program without a console of its own (the editor) writes to the console it was started
+    // from, if any; output sent to a file or a pipe comes with its handles set already.
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::FILE* ignored = nullptr;
+        ::freopen_s(&ignored, "CONOUT$", "w", stdout);
+        ::freopen_s(&ignored, "CONOUT$", "w", stderr);
+    }
     ::SetConsoleOutputCP(CP_UTF8);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);

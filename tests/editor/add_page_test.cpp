@@ -409,7 +409,7 @@ TEST_F(AddPage, FirstSaveOverTextOutsideTheArrayKeepsABackupAndSaysSo)
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
     EXPECT_EQ(boxes.boxes[0].title, "Reservekopie gemaakt");
     EXPECT_TRUE(boxes.boxes[0].text.contains("buiten de data-array")) << boxes.boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromStdString(dir.path("data.js.bak"))))
+    EXPECT_TRUE(boxes.boxes[0].text.contains(dir.shown_path("data.js.bak")))
         << boxes.boxes[0].text.toStdString();
     EXPECT_EQ(boxes.boxes[1].title, "Succes");
     EXPECT_EQ(dir.read("data.js.bak"), by_hand);
@@ -608,6 +608,8 @@ bool shows_colour(QLineEdit* field)
 // user's.
 TEST_F(AddPage, EmojiInTheFieldsAreDrawnInColour)
 {
+    if (test::without_colour_emoji())
+        GTEST_SKIP() << "no colour emoji font here (under wine)";
     start(R"(const dashboardData = [{"group": "😀 lach"}, {"group": "reis"}];)");
     root.show();
     QLineEdit* fields[] = {gui->group_cb->lineEdit(), gui->name_entry, gui->desc_entry};

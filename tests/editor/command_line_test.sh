@@ -3,11 +3,16 @@
 # a wrong call prints a short usage on standard error and ends with 2; none opens a window
 # (with no display and no platform set, a QApplication would abort). A start without a display
 # says so in one line and ends with 1, writing nothing; a platform that needs none still starts.
-# Usage: command_line_test.sh path/to/orbelin VERSION
+# On Windows (a third argument, "windows") the program's file is orbelin.exe, and a start with
+# no platform set takes Windows' own, which needs no display.
+# Usage: command_line_test.sh path/to/orbelin VERSION [windows]
 set -euo pipefail
 
 orbelin=$(realpath "$1")
 version=$2
+system=${3:-}
+program=orbelin
+[ "$system" != windows ] || program=orbelin.exe
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
@@ -29,7 +34,7 @@ run() {
 for help in --help -h; do
     run "$help"
     [ "$status" -eq 0 ] || fail "$help: status $status"
-    grep -q '^Gebruik: .*orbelin \[opties\] \[BESTAND\]$' "$out" || fail "$help: no usage line"
+    grep -q "^Gebruik: .*$program \\[opties\\] \\[BESTAND\\]\$" "$out" || fail "$help: no usage line"
     grep -q 'data.js in de huidige map' "$out" || fail "$help: BESTAND not explained"
     for option in --version --laatste --kies; do
         grep -q -- "$option" "$out" || fail "$help: $option not listed"
@@ -71,6 +76,7 @@ EOF
 folder=$(mktemp -d)
 trap 'rm -f "$out" "$err"; rm -rf "$folder"' EXIT
 while IFS='|' read -r platform arguments; do
+    [ -n "$platform" ] || [ "$system" != windows ] || continue
     status=0
     (cd "$folder" && env -i PATH="$PATH" HOME="$folder" ASAN_OPTIONS=detect_leaks=0 \
         ${platform:+QT_QPA_PLATFORM="$platform"} "$orbelin" $arguments >"$out" 2>"$err" </dev/null) ||

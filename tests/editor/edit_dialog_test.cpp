@@ -138,7 +138,7 @@ TEST_F(EditDialog, ChannelFormIsAModalWindowWithoutFocusOrKeys)
         EXPECT_EQ(field->maxLength(), std::numeric_limits<int>::max()) << name;
     }
     QPushButton* button = test::find_button(dialog, kSave);
-    EXPECT_EQ(button->font().family(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(button->font().family(), test::kTextFamily);
     EXPECT_EQ(button->font().pointSize(), 10);
     EXPECT_TRUE(button->font().bold());
     EXPECT_TRUE(button->styleSheet().contains("#38bdf8"));

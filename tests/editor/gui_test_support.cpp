@@ -5,6 +5,7 @@
 #include "json_reader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -32,6 +33,11 @@ std::string WorkDir::path(const std::string& name) const
 {
     std::string base = dir_.path().toStdString();
     return name.empty() ? base : base + "/" + name;
+}
+
+QString WorkDir::shown_path(const std::string& name) const
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path(name)));
 }
 
 void WorkDir::write(const std::string& name, const std::string& bytes) const

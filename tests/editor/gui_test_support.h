@@ -22,12 +22,40 @@ class QTreeView;
 
 namespace orbelin::test {
 
+// The family that the editor names for its own text: Helvetica; on Windows, which has none,
+// Arial. And the face it comes out as: on Linux fontconfig's Nimbus Sans; on Windows Arial
+// itself, under wine Liberation Sans, of the same widths, which the tests' harness puts in
+// its place.
+#ifdef Q_OS_WIN
+inline const QString kTextFamily = QStringLiteral("Arial");
+inline const QStringList kTextFaces = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+#else
+inline const QString kTextFamily = QStringLiteral("Helvetica");
+inline const QStringList kTextFaces = {QStringLiteral("Nimbus Sans")};
+#endif
+inline bool is_text_face(const QString& resolved_family)
+{
+    for (const QString& face : kTextFaces)
+        if (resolved_family.startsWith(face))
+            return true;
+    return false;
+}
+
+// Set by the Windows build's tests, which run under wine: wine has no colour emoji font (on
+// Windows, Segoe UI Emoji), so symbols are drawn in outline or not at all there.
+inline bool without_colour_emoji()
+{
+    return qEnvironmentVariableIsSet("ORBELIN_TEST_NO_COLOUR_EMOJI");
+}
+
 // A fresh temporary folder made the current working directory for the test's life.
 class WorkDir {
 public:
     WorkDir();
     ~WorkDir();
     std::string path(const std::string& name = {}) const;
+    // The path as the editor's messages show it (on Windows with "\\").
+    QString shown_path(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const; // empty when missing
     bool exists(const std::string& name) const;

@@ -28,7 +28,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace orbelin::ui {
 namespace {
@@ -108,8 +107,8 @@ TEST_F(MainWindow, OpensWithoutDataFile)
 
     QLabel* header = header_of(root);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->font().family(), "Helvetica");
-    EXPECT_TRUE(QFontInfo(header->font()).family().startsWith("Nimbus Sans"))
+    EXPECT_EQ(header->font().family(), test::kTextFamily);
+    EXPECT_TRUE(test::is_text_face(QFontInfo(header->font()).family()))
         << QFontInfo(header->font()).family().toStdString();
     EXPECT_EQ(header->font().pointSize(), 16);
     EXPECT_TRUE(header->font().bold());
@@ -179,6 +178,8 @@ TEST(SpokenName, DropsLeadingPictographsAndPadding)
 // U+2699 U+FE0F: the default text family has a plain gear, which Qt would take.
 TEST_F(MainWindow, GearOfTheStructureTabIsDrawnInColour)
 {
+    if (test::without_colour_emoji())
+        GTEST_SKIP() << "no colour emoji font here (under wine)";
     start();
     QTabBar* tabs = gui->notebook->tabBar();
     const QImage image = tabs->grab().toImage();
@@ -267,7 +268,7 @@ TEST_F(MainWindow, AddFormLayout)
 
     EXPECT_EQ(shown(button->text()), "➕ Kanaal Toevoegen & Opslaan");
     EXPECT_EQ(button->accessibleName(), "Kanaal Toevoegen & Opslaan");
-    EXPECT_EQ(button->font().family(), "Helvetica");
+    EXPECT_EQ(button->font().family(), test::kTextFamily);
     EXPECT_EQ(button->font().pointSize(), 10);
     EXPECT_TRUE(button->font().bold());
     EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
@@ -347,7 +348,13 @@ TEST_F(MainWindow, TooDeepAndTooLargeFilesShowTheirBoxAtStart)
         SCOPED_TRACE(c.title);
         dir.write("data.js", c.content);
         if (c.size) {
-            ASSERT_EQ(::truncate(dir.path("data.js").c_str(), c.size), 0);
+#ifdef _WIN32
+            // Windows makes a file sparse only on request, and wine cannot grow one so far.
+            GTEST_SKIP() << "no sparse file of 1 TB on Windows";
+#endif
+            std::error_code grown;
+            std::filesystem::resize_file(dir.path("data.js"), static_cast<std::uintmax_t>(c.size), grown);
+            ASSERT_FALSE(grown) << grown.message();
         }
         boxes.boxes.clear();
         QWidget window;
@@ -384,7 +391,7 @@ TEST_F(MainWindow, CopyLeftByAnInterruptedSaveIsNamedAtStart)
         EXPECT_EQ(box.kind, BoxKind::Warning);
         EXPECT_EQ(box.parent, &window);
         EXPECT_EQ(box.title, "Opslaan onderbroken");
-        EXPECT_TRUE(box.text.contains(QString::fromStdString(dir.path("data.js.opslagkopie"))))
+        EXPECT_TRUE(box.text.contains(dir.shown_path("data.js.opslagkopie")))
             << box.text.toStdString();
         EXPECT_EQ(boxes.boxes.size(), file[std::strlen(file) - 1] == '\n' ? 1u : 2u);
         EXPECT_EQ(dir.read("data.js.opslagkopie"), old);

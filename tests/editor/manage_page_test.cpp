@@ -164,7 +164,7 @@ TEST_F(StructurePage, PageLayoutAndButtonColumn)
         SCOPED_TRACE(expected.text);
         QPushButton* button = test::find_button(gui->tab_manage, QString::fromUtf8(expected.text));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->font().family(), QStringLiteral("Helvetica"));
+        EXPECT_EQ(button->font().family(), test::kTextFamily);
         EXPECT_EQ(button->font().pointSize(), 9);
         EXPECT_EQ(button->font().bold(), expected.bold);
         EXPECT_TRUE(button->styleSheet().contains(QLatin1String(expected.background)));
@@ -587,6 +587,8 @@ bool coloured(const QColor& c)
 // Each symbol is drawn once and kept; in the tree it stands as high as the row's text.
 TEST_F(StructurePage, SymbolsAreDrawnOnceAtTheHeightOfTheText)
 {
+    if (test::without_colour_emoji())
+        GTEST_SKIP() << "no colour emoji font here (under wine)";
     const QFont font = QApplication::font();
     const QPixmap tv = emoji_pixmap(QStringLiteral("📺"), font, 1.0);
     EXPECT_EQ(tv.size(), QSize(QFontMetrics(font).height(), QFontMetrics(font).height()));
