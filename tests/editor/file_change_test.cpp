@@ -345,6 +345,9 @@ TEST_F(FileChange, UnusableFileIsLeftAsItIsUntilMended)
     EXPECT_EQ(dir.read("data.js"), broken);
 }
 
+// The POSIX call table is replaced here; Windows refuses such a file through its own calls,
+// which save_identity_test covers.
+#ifndef _WIN32
 // The system's answer to an ordinary user for a file of mode 000 (root would be let in): no
 // opening of data.js, for reading or writing.
 int no_permission_openat(int at, const char* name, int flags, mode_t mode)
@@ -379,6 +382,7 @@ TEST_F(FileChange, FileThatMayNotBeOpenedIsRefusedForThatAndNotAsChanged)
     EXPECT_EQ(dir.read("data.js"), kFixture);
     EXPECT_EQ(files(), QStringList{"data.js"});
 }
+#endif
 
 // Two windows on one file, adding in turn: each reads the other's channels before its own
 // add, and the file ends with all six.
