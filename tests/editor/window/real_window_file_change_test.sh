@@ -8,7 +8,7 @@
 #     Its name is not UTF-8 (café.js in Latin-1): both open that very file and make no other.
 # Run inside with_xvfb.sh. Usage: real_window_file_change_test.sh path/to/orbelin
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/xvfb.sh"
 
 orbelin=$(realpath "$1")
 work=$(mktemp -d)

@@ -1,14 +1,14 @@
 // The running editor: owns the main window's content and the dashboard data.
 // Its member functions are spread over one source file per page or dialog:
-//   dashboard_gui.cpp   constructor, data file, notebook
-//   add_page.cpp        the add form, its pickers, add_channel and import_channels
-//   add_hints.cpp       the add form's lines on a known channel and a near name
-//   import_dialog.cpp   Ctrl+I, a dropped file and the import dialog
-//   manage_page.cpp     the structure tree, moving, sorting and deleting
-//   edit_dialog.cpp     the edit dialog and its two save actions
-//   data_reload.cpp     keeping up with the data file when it changes on disk
-//   change_path.cpp     the one path of every change: save or take back, the undo step,
-//                       the search keys, the views; undo, redo and earlier versions
+//   window/dashboard_gui.cpp       constructor, data file, notebook
+//   window/change_path.cpp         the one path of every change: save or take back, the undo
+//                                  step, the search keys, the views; undo, redo, earlier versions
+//   window/data_reload.cpp         keeping up with the data file when it changes on disk
+//   add_page/add_page.cpp          the add form, its pickers, add_channel and import_channels
+//   add_page/add_hints.cpp         the add form's lines on a known channel and a near name
+//   structure_page/manage_page.cpp the structure tree, moving, sorting and deleting
+//   dialogs/edit_dialog.cpp        the edit dialog and its two save actions
+//   dialogs/import_dialog.cpp      Ctrl+I, a dropped file and the import dialog
 #pragma once
 
 #include "add_channel_records.h"

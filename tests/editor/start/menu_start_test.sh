@@ -8,7 +8,7 @@
 # remembers nothing.
 # Usage: menu_start_test.sh path/to/orbelin path/to/close_window_x11 path/to/the.desktop
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/editor_in_xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/editor_in_xvfb.sh"
 
 orbelin=$(realpath "$1")
 close_window=$(realpath "$2")

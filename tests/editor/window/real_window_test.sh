@@ -5,7 +5,7 @@
 # anything in the home folder.
 # Usage: real_window_test.sh path/to/orbelin path/to/close_window_x11
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../common/editor_in_xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/editor_in_xvfb.sh"
 
 orbelin=$(realpath "$1")
 close_window=$(realpath "$2")
