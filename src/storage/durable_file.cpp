@@ -80,8 +80,15 @@ int fill(const NewFile& file, const File& made)
 // before the rename is made again; the file is then looked at by its name once named.
 int rename_temporary(const NewFile& file, Temporary& made, const char* name)
 {
-    if (file.keep_replaced)
+    if (file.keep_replaced) {
         file.keep_replaced(nullptr);
+        // Keeping it takes a moment (a link, a flush): the look is made again right before the
+        // rename, so that the gap it leaves stays as narrow as without it.
+        platform::FileInfo there;
+        if (file.may_replace
+            && (platform::info_at(*made.folder, name, there) != 0 || !file.may_replace(there, false)))
+            return EAGAIN;
+    }
     int error = platform::rename_at(*made.folder, made.name.c_str(), name);
     if (error == EBUSY && made.file.is_open()) {
         made.file.close();
