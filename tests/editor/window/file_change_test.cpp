@@ -225,6 +225,9 @@ TEST_F(FileChange, ChangesMadeOutsideAreReadSoonWithoutABox)
 // takes the watch along to the file it leads to now.
 TEST_F(FileChange, TheFileThePathLeadsToIsWatchedAndFollowedWhenALinkMoves)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link to a folder needs a privilege Windows users rarely hold";
+#endif
     namespace fs = std::filesystem;
     fs::create_directories(dir.path("echt/sub"));
     fs::create_directories(dir.path("ander/sub"));

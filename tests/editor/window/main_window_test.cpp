@@ -491,7 +491,7 @@ TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
         add_channel_through_form(editor, "G");
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
-        EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromStdString(file) + " kon niet worden ingelezen"))
+        EXPECT_TRUE(boxes.boxes[1].text.contains(dir.shown_path("elders/lijst.js") + " kon niet worden ingelezen"))
             << boxes.boxes[1].text.toStdString();
         EXPECT_EQ(dir.read("elders/lijst.js"), broken);
         EXPECT_FALSE(dir.exists("elders/lijst.js.bak"));
@@ -507,7 +507,7 @@ TEST_F(MainWindow, BoxesAndBackupsOfTheFileItIsGiven)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].title, "Fout bij opslaan");
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromStdString("Kan " + nowhere + " niet opslaan")))
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Kan " + dir.shown_path("geen-map/lijst.js") + " niet opslaan"))
         << boxes.boxes[0].text.toStdString();
     EXPECT_TRUE(editor.group_cb->list().isEmpty()) << "the change was taken back";
     EXPECT_EQ(editor.name_entry->text(), "N");
