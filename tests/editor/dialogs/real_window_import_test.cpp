@@ -42,24 +42,8 @@ const std::string kJson = R"([
   {"name": "Koor", "channels": [{"name": "Mould weer", "desc": "", "url": "http://youtube.com/@stevemould/"}]}]}]}
 ])";
 
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute("xdotool", args) == 0;
-}
-
-bool give_keyboard(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor(
-        [window] {
-            QProcess focus;
-            focus.start("xdotool", {"getwindowfocus"});
-            focus.waitForFinished(5000);
-            return focus.readAllStandardOutput().trimmed().toULongLong() == window->winId()
-                && QApplication::activeWindow() == window;
-        },
-        5000);
-}
+using test::give_keyboard;
+using test::xdotool;
 
 // Runs `act` on the modal window as soon as one is open for which it returns true; polls
 // from inside whatever event loop is running, a dialog's own included.
