@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -140,6 +141,21 @@ TEST(SaveRace, AUserTogglingALinkNeverMakesRootWriteItsTarget)
     EXPECT_EQ(folder.st_nlink, 2u) << "something was made beside root's file";
 }
 
+// Whether the save swaps two names in one step: built for it (not the portable paths, which
+// take a name by a look and a rename) and on a system that can.
+bool swaps_names(const std::string& folder)
+{
+    if (!ORBELIN_SAVE_SWAPS_NAMES)
+        return false;
+    const std::string a = folder + "/a", b = folder + "/b";
+    put(a, "a");
+    put(b, "b");
+    const bool swapped = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+    ::unlink(a.c_str());
+    ::unlink(b.c_str());
+    return swapped;
+}
+
 // A writer replaces data.js (by a rename, as editors and git do) at a random moment while a
 // save of it runs, or just after. The writer's file must be what data.js holds at the end: a
 // save that came too late to see it is refused and says so.
@@ -147,6 +163,10 @@ TEST(SaveRace, AWriterReplacingTheFileDuringASaveIsKeptOrReported)
 {
     orbelin::test::TemporaryFolder dir;
     const std::string root = dir.path();
+    // Without the swap, a rename that lands between the save's last look and its own rename is
+    // lost, as the README says; under an emulator that moment is wide enough to hit.
+    if (!swaps_names(root))
+        GTEST_SKIP() << "no swap of two names here: the save's last look and its rename leave a gap";
     const std::string data = root + "/data.js", theirs = root + "/hunne.js", err = root + "/err";
     const std::string ours = formatted(10000, "ons");
     const std::string written = formatted(10000, "van de schrijver");
