@@ -344,7 +344,7 @@ SaveResult DataFile::save_text(const Dashboard& data, Progress& progress)
         result.error = save_error(path_, *too_large, unchanged(path_));
         return result;
     }
-    return write_text(NewContent{size.total, [&](int fd) { return write_data_file_text(data, size, fd, piece_); }},
+    return write_text(NewContent{size.total, [&](int fd) { return write_data_file_text(data, size, fd, piece_); }, {}},
                       progress);
 }
 
@@ -464,7 +464,8 @@ SaveResult DataFile::write_text(const NewContent& text, Progress& progress, bool
                 ++versions_since_prune_;
                 bytes_since_prune_ += info.size;
                 if (!pruned_once_ || versions_since_prune_ >= kVersionsPerPrune || bytes_since_prune_ >= kBytesPerPrune) {
-                    versions->saved();
+                    // A version written back may be the file itself now: its name stays.
+                    versions->saved(restoring_);
                     pruned_once_ = true;
                     versions_since_prune_ = 0;
                     bytes_since_prune_ = 0;
@@ -498,9 +499,10 @@ RestoreResult DataFile::restore(const std::string& version)
         FileBytes bytes = read_file_bytes(version, kMemoryPerFileByte);
         const std::string_view text = bytes.bytes.view(); // stays where it is when the buffer moves
         const bool read = bytes.status == FileBytes::Status::Read;
-        // The version is read into data while its bytes are written: the two take about as long
-        // at a million channels, and an undo then costs no more than a change. Its file takes
-        // the name only once the data is read.
+        // The version is read into data (beside the look at the file, on a second thread) before
+        // anything is written. Its bytes then take the name by a second name of the version
+        // itself where the file system allows, so that an undo writes nothing again; elsewhere
+        // they are written.
         Loaded loaded;
         bool no_memory = false;
         auto parse = [&]() noexcept {
@@ -513,20 +515,18 @@ RestoreResult DataFile::restore(const std::string& version)
         platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
         if (!read)
             parse();
-        const auto unusable = [&] { return no_memory || loaded.result.missing || loaded.result.error.has_value(); };
-        if (read) {
-            out.saved = write_text(NewContent{text.size(),
-                                              [&](int fd) {
-                                                  const int error = platform::write_all(fd, text);
-                                                  reader.join();
-                                                  return error ? error : unusable() ? EINVAL : 0;
-                                              }},
-                                   progress, true);
-        }
         reader.join();
+        const bool unusable = no_memory || loaded.result.missing || loaded.result.error.has_value();
+        if (read && !unusable) {
+            restoring_ = version;
+            out.saved = write_text(NewContent{text.size(), [text](int fd) { return platform::write_all(fd, text); },
+                                              version},
+                                   progress, true);
+            restoring_.clear();
+        }
         if (no_memory)
             throw std::bad_alloc();
-        if (unusable()) {
+        if (unusable) {
             out = RestoreResult{};
             out.unreadable = true;
             out.saved.error = loaded.result.missing

@@ -134,6 +134,8 @@ private:
     // Where the path led then: its links, and its folder held open. A save writes only there,
     // never through a link moved since. Empty when the path led nowhere.
     std::optional<PinnedPath> pinned_;
+    // The version being written back, while it is: never pruned by that save.
+    std::string restoring_;
     // Versions kept since the versions folder was last pruned.
     bool pruned_once_ = false;
     int versions_since_prune_ = 0;

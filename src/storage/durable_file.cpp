@@ -64,6 +64,27 @@ int make_named(const NewFile& file, const Folder& folder, unsigned mode, Tempora
     return EEXIST;
 }
 
+// The file to be named is one that exists: it gets a temporary second name in `folder`.
+int make_linked(const NewFile& file, const Folder& folder, Temporary& made)
+{
+    if (file.name.size() + kTemporary.size() + kLetters > platform::longest_name())
+        return ENAMETOOLONG;
+    for (int tries = 0; tries < kMaxNames; ++tries) {
+        std::string name = temporary_name(file);
+        int error = platform::link_into(*file.link_from, file.link_name.c_str(), folder, name.c_str());
+        if (error == EEXIST)
+            continue;
+        if (error)
+            return error;
+        made.name = std::move(name);
+        made.file = platform::open_file_at(folder, made.name.c_str(), platform::Access::Read, error);
+        if (!error)
+            (void)platform::try_lock(made.file.fd());
+        return error;
+    }
+    return EEXIST;
+}
+
 int fill(const NewFile& file, const File& made)
 {
     if (int error = file.fill(made))
@@ -215,10 +236,14 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
     }
     const unsigned private_mode = file.mode ? 0600 : 0666;
     for (bool unnamed : {true, false}) {
+        if (unnamed && file.link_from)
+            continue;
         Temporary made;
         made.folder = folder;
         int error = 0;
-        if (unnamed) {
+        if (file.link_from) {
+            error = make_linked(file, *folder, made);
+        } else if (unnamed) {
             made.file = platform::make_unnamed_file(*folder, private_mode, error);
             // Locked as well: on its way to a name it replaces, it has a temporary one.
             if (!error)
@@ -234,7 +259,8 @@ Written write(const NewFile& file, std::string& path, std::size_t prefix, int ma
             return written;
         }
         platform::FileInfo before;
-        if ((written.error = fill(file, made.file)) || (written.error = platform::info_of(made.file, before)))
+        if ((!file.link_from && (written.error = fill(file, made.file)))
+            || (written.error = platform::info_of(made.file, before)))
             return written;
         bool unnameable = false;
         for (int n = 0; n <= max; ++n) {

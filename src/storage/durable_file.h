@@ -50,6 +50,10 @@ struct NewFile {
     // for, with the temporary name that holds it now (a name it may take away; whatever is
     // left there is removed after).
     std::function<void(const char* taken_out)> keep_replaced;
+    // Instead of a new file: a second name for the file `link_name` in `link_from`, which holds
+    // the content already, whole and on disk. `fill`, `mode` and `owner` are then not used.
+    const platform::Folder* link_from = nullptr;
+    std::string link_name;
 };
 
 struct Written {

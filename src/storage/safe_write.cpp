@@ -44,7 +44,8 @@ NewContent content_of(std::string_view bytes)
 {
     return NewContent{bytes.size(), [bytes](int fd) {
                           return platform::write_all(fd, bytes);
-                      }};
+                      },
+                      {}};
 }
 
 // The new content, whatever goes wrong while it is made: 0 or an errno (ENOMEM for anything
@@ -123,7 +124,7 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
 
     NewFile file{save.pinned.folder_path, save.pinned.name,
                  [&](const platform::File& made) { return content.write_to(made.fd()); }, {}, {},
-                 &save.pinned.folder, {}, {}};
+                 &save.pinned.folder, {}, {}, nullptr, {}};
     if (exists) {
         file.mode = info.mode;
         if (!platform::is_own(info))
@@ -157,7 +158,26 @@ std::optional<WriteFailure> write_file_safely(const SaveTarget& save, const NewC
                 && linked.mtime_sec == expected.mtime_sec && linked.mtime_nsec == expected.mtime_nsec)
                 expected = linked;
         };
+    // A file of the same bytes, kept already, takes the name by a second name of its own.
+    platform::Folder same_folder;
+    if (exists && !content.same_bytes_in.empty()) {
+        int error = 0;
+        same_folder = platform::open_folder(platform::folder_of(content.same_bytes_in), error);
+        FileInfo same;
+        const std::string name = platform::name_of(content.same_bytes_in);
+        if (!error && platform::info_at(same_folder, name.c_str(), same) == 0 && same.kind == Kind::Regular
+            && same.size == content.size && same.mode == info.mode && same.owner == info.owner
+            && same.group == info.group) {
+            file.link_from = &same_folder;
+            file.link_name = name;
+        }
+    }
     Written written = replace_file(file);
+    if (file.link_from && !written.made) {
+        // No second name there (another file system, no hard links): the bytes are written.
+        file.link_from = nullptr;
+        written = replace_file(file);
+    }
     if (written.error && versions)
         versions->not_replaced();
     if (written.refused)

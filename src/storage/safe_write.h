@@ -39,6 +39,10 @@ struct WriteFailure {
 struct NewContent {
     std::uint64_t size = 0;
     std::function<int(int fd)> write_to;
+    // A file that holds exactly this content already, whole and on disk (a version written
+    // back): where it lies on the data file's file system with the same permission bits and
+    // owner, the save gives it the name instead of writing the bytes again.
+    std::string same_bytes_in; // its path; empty when there is none
 };
 
 // Writes the new content to a new file beside the file saved (beside the file a symbolic link

@@ -115,7 +115,8 @@ namespace {
 
 } // namespace
 
-void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits)
+void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits,
+                    const std::string& keep)
 {
     const std::string folder = versions_folder(target);
     // A copy that a killed or failed save left under its temporary name goes too.
@@ -138,6 +139,8 @@ void prune_versions(const std::string& target, std::int64_t now_us, const KeepLi
         const bool beyond_rule = left > limits.newest && now_us - version.replaced_at_us > limits.recent_us;
         if (!beyond_rule && total <= bound)
             break;
+        if (version.path == keep)
+            continue;
         if (platform::remove_file(version.path) != 0)
             break;
         total -= version.size;
@@ -299,10 +302,10 @@ void VersionKeeper::not_replaced()
     kept_.clear();
 }
 
-void VersionKeeper::saved()
+void VersionKeeper::saved(const std::string& keep)
 {
     if (!kept_.empty())
-        prune_versions(save_.target, platform::now_microseconds());
+        prune_versions(save_.target, platform::now_microseconds(), {}, keep);
 }
 
 } // namespace orbelin

@@ -42,8 +42,9 @@ struct KeepLimits {
     std::uint64_t bytes = 1ULL << 30;
     std::uint64_t free_share = 10; // at most 1/free_share of the free space
 };
-// Removes the versions the limits do not keep, oldest first, never the newest.
-void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits = {});
+// Removes the versions the limits do not keep, oldest first, never the newest nor `keep`.
+void prune_versions(const std::string& target, std::int64_t now_us, const KeepLimits& limits = {},
+                    const std::string& keep = {});
 
 // The content one save replaces, kept as a version. Told by the save right before the file is
 // replaced, and told again when it was not replaced after all.
@@ -63,8 +64,8 @@ public:
     void before_overwrite(std::string_view old);
     // The save did not replace it: what was kept goes.
     void not_replaced();
-    // The save is done: older versions beyond the limits go.
-    void saved();
+    // The save is done: older versions beyond the limits go, never `keep` (a path).
+    void saved(const std::string& keep = {});
 
     // Where the replaced content is kept; empty when it is not.
     const std::string& kept() const { return kept_; }

@@ -19,7 +19,7 @@ protected:
     {
         return NewFile{dir.path(), name,
                        [content](const platform::File& file) { return platform::write_all(file, content); },
-                       mode, std::nullopt, nullptr, {}, {}};
+                       mode, std::nullopt, nullptr, {}, {}, nullptr, {}};
     }
     unsigned mode_of(const char* name) const
     {

@@ -82,7 +82,7 @@ TEST_F(Versions, InPlaceSaveKeepsACopyOfTheOldContent)
     put(data(), kByHand);
     SaveTarget target = save_target(data());
     VersionKeeper versions(target);
-    const NewContent content{kSaved.size(), [](int fd) { return platform::write_all(fd, kSaved); }};
+    const NewContent content{kSaved.size(), [](int fd) { return platform::write_all(fd, kSaved); }, {}};
     EXPECT_FALSE(write_in_place(target, content, nullptr, &versions));
     EXPECT_EQ(slurp(data()), kSaved);
     ASSERT_FALSE(versions.kept().empty());
@@ -114,6 +114,14 @@ TEST_F(Versions, RestoreWritesTheVersionsBytesExactly)
     EXPECT_EQ(slurp(data()), kByHand);
     EXPECT_EQ(restored.loaded.data.groups().size, 1u);
     EXPECT_EQ(slurp(restored.saved.version), kSaved) << "what the restore replaced is a version too";
+    // Written back by a second name of the version itself: no byte written again.
+    struct stat now_at_name {}, version_file {};
+    ASSERT_EQ(::stat(data().c_str(), &now_at_name), 0);
+    ASSERT_EQ(::stat(list_versions(file.target()).back().path.c_str(), &version_file), 0);
+    EXPECT_EQ(now_at_name.st_ino, version_file.st_ino);
+    // The next save goes ahead: nothing of the versions' bookkeeping moved the file under it.
+    EXPECT_TRUE(file.save(restored.loaded.data).ok);
+    EXPECT_EQ(slurp(data()), kSaved);
 
     // Changed outside since the last read or save: refused, nothing written.
     const std::string other = "const dashboardData = [{\"group\": \"B\"}];\n";
