@@ -49,6 +49,12 @@ DashboardGUI::Saved DashboardGUI::apply_change(const Change& change)
         written_back.emplace();
         result = data_file_.save(*written_back);
     } else {
+        // The data in memory goes first, its views with it, so that reading the version uses
+        // its memory again rather than fresh memory (a quarter of a second at a million
+        // channels). Should the write-back fail, the file, unchanged, is read again below.
+        if (tree_model_)
+            tree_model_->clear();
+        data = Dashboard();
         RestoreResult restored = data_file_.restore(change.back.version);
         result = std::move(restored.saved);
         version_gone = restored.unreadable;
@@ -63,6 +69,10 @@ DashboardGUI::Saved DashboardGUI::apply_change(const Change& change)
         // A version that is no longer there cannot be written back, nor anything before it.
         if (version_gone)
             history_.clear();
+        if (!in_memory && !change.back.no_file && saved == Saved::Failed) {
+            data = load_data(); // what the file still holds; a refusal has read it already
+            show_new_data();
+        }
         if (in_memory && saved == Saved::Failed && (change.views & TreeView))
             populate_tree();
         return saved;
