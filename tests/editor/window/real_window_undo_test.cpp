@@ -6,6 +6,7 @@
 #include "gui_test_support.h"
 #include "picker_combo.h"
 #include "tree_context_menu.h"
+#include "versions.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace orbelin::ui {
 namespace {
@@ -228,6 +230,27 @@ TEST_F(Undo, UndoAfterAnOutsideChangeIsRefusedAndTheStepsEnd)
     EXPECT_EQ(tree_rows(gui->tree), QStringList({"📂 [Van buiten]"}));
     gui->undo(); // nothing left that this window saw
     EXPECT_EQ(file(), outside);
+}
+
+TEST_F(Undo, AVersionThatIsGoneEndsTheStepsAndTheFileStaysAsItIs)
+{
+    delete_row("g_1");
+    const std::string after = file();
+    const QStringList rows = tree_rows(gui->tree);
+    // The version the undo would write back is removed by hand.
+    for (const Version& version : list_versions(DataFile("data.js").target()))
+        std::filesystem::remove(version.path);
+    boxes.boxes.clear();
+    gui->undo();
+    EXPECT_EQ(file(), after);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(tree_rows(gui->tree), rows) << "the views show the file, read again";
+    EXPECT_TRUE(group_list().contains("🎓 Leren"));
+    boxes.boxes.clear();
+    gui->undo(); // no step is left
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(file(), after);
 }
 
 TEST_F(Undo, EarlierVersionWrittenBackFromTheVersionsList)
