@@ -4,7 +4,6 @@
 #include "file_name.h"
 #include "kept_copies.h"
 #include "read_file_bytes.h"
-#include "side_thread.h"
 #include "system_error_text.h"
 #include "two_part_parse.h"
 #include "utf8.h"
@@ -498,34 +497,18 @@ RestoreResult DataFile::restore(const std::string& version)
     try {
         FileBytes bytes = read_file_bytes(version, kMemoryPerFileByte);
         const std::string_view text = bytes.bytes.view(); // stays where it is when the buffer moves
-        const bool read = bytes.status == FileBytes::Status::Read;
-        // The version is read into data (beside the look at the file, on a second thread) before
-        // anything is written. Its bytes then take the name by a second name of the version
-        // itself where the file system allows, so that an undo writes nothing again; elsewhere
-        // they are written.
-        Loaded loaded;
-        bool no_memory = false;
-        auto parse = [&]() noexcept {
-            try {
-                loaded = load_bytes(version, std::move(bytes));
-            } catch (const std::bad_alloc&) {
-                no_memory = true;
-            }
-        };
-        platform::SideThread reader = read ? platform::SideThread(parse, 1 << 20) : platform::SideThread();
-        if (!read)
-            parse();
-        reader.join();
-        const bool unusable = no_memory || loaded.result.missing || loaded.result.error.has_value();
-        if (read && !unusable) {
+        // The version is read into data before anything is written. Its bytes then take the name
+        // by a second name of the version itself where the file system allows, so that an undo
+        // writes nothing again; elsewhere they are written.
+        Loaded loaded = load_bytes(version, std::move(bytes));
+        const bool unusable = loaded.result.missing || loaded.result.error.has_value();
+        if (!unusable) {
             restoring_ = version;
             out.saved = write_text(NewContent{text.size(), [text](int fd) { return platform::write_all(fd, text); },
                                               version},
                                    progress, true);
             restoring_.clear();
         }
-        if (no_memory)
-            throw std::bad_alloc();
         if (unusable) {
             out = RestoreResult{};
             out.unreadable = true;
